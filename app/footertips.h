@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QObject>
+
+class QLabel;
+class QTimer;
+
+// The footer line's rotating tips, one every 3.5 seconds, for as long as the
+// program runs.
+class FooterTips : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit FooterTips(QLabel *footer, QObject *parent = nullptr);
+
+    QTimer *Timer3;
+    int tipIndex = 0;
+
+    static QString tip(int index);
+
+public slots:
+    void on_Timer3_timeout();
+
+private:
+    QLabel *Label2;
+};

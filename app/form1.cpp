@@ -1,0 +1,125 @@
+#include "form1.h"
+
+#include "chase.h"
+#include "eventtick.h"
+#include "footertips.h"
+#include "keyboardpreview.h"
+#include "layout.h"
+#include "mediaplayer.h"
+#include "panel.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QScreen>
+#include <QTimer>
+
+// The pictures live in a static library; nothing else would pull them in.
+static void initResources()
+{
+    Q_INIT_RESOURCE(pictures);
+}
+
+template<typename T>
+T *Form1::widget(const char *name) const
+{
+    T *w = findChild<T *>(QString::fromLatin1(name));
+    Q_ASSERT_X(w, "Form1", name);
+    return w;
+}
+
+Form1::Form1(QWidget *parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                          | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint)
+{
+    initResources();
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QStringLiteral("Tarvelox"));
+    setWindowIcon(QIcon(QStringLiteral(":/pictures/coins.ico")));
+    setFixedSize(ClientWidth, ClientHeight);
+    QPalette p = palette();
+    p.setColor(QPalette::Window, Qt::red);
+    setPalette(p);
+    setAutoFillBackground(true);
+
+    Layout::build(this, Layout::window());
+    Label1 = widget<QLabel>("Label1");
+    Label2 = widget<QLabel>("Label2");
+    for (int n = 1; n <= 10; ++n)
+        Picture[n] = widget<Panel>(qPrintable(QStringLiteral("Picture%1").arg(n)));
+
+    board.Form1 = this;
+    for (int n = 1; n <= 10; ++n)
+        board.Picture[n] = Picture[n];
+    for (int n = 1; n <= 102; ++n)
+        board.Image[n] = Picture[1]->findChild<QLabel *>(QStringLiteral("Image%1").arg(n));
+    board.Label3 = widget<QLabel>("Label3");
+    board.Label7 = widget<QLabel>("Label7");
+    board.Label42 = widget<QLabel>("Label42");
+    board.Label45 = widget<QLabel>("Label45");
+    chase = new Chase(board, this);
+    footer = new FooterTips(Label2, this);
+
+    // The menu panel itself holds the focus, so Enter presses no button.
+    Picture[2]->setFocusPolicy(Qt::StrongFocus);
+
+    MediaPlayer1 = new MediaPlayer(this);
+    MediaPlayer1->setObjectName(QStringLiteral("MediaPlayer1"));
+    MediaPlayer1->setFileName(QStringLiteral("hudba.mid"));
+
+    QMetaObject::connectSlotsByName(this);
+
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+
+    load();
+}
+
+Form1::~Form1() = default;
+
+void Form1::load()
+{
+    for (int n = 1; n <= 102; ++n)
+        board.Image[n]->setVisible(false);
+    showMenuScreen();
+    chase->preview->setEnabled(false);
+    chase->Timer1->stop();
+    chase->Timer2->setEnabled(false);
+    footer->Timer3->start();
+    Picture[2]->setFocus();
+}
+
+void Form1::showMenuScreen()
+{
+    Picture[1]->setVisible(false);
+    Picture[2]->setVisible(true);
+    Picture[3]->setVisible(false);
+    Picture[4]->setVisible(true);
+    for (int n = 5; n <= 10; ++n)
+        Picture[n]->setVisible(false);
+}
+
+void Form1::showOnly(int panel)
+{
+    for (int n = 1; n <= 10; ++n)
+        Picture[n]->setVisible(n == panel);
+}
+
+void Form1::endProgram()
+{
+    close();
+    QCoreApplication::quit();
+}
+
+void Form1::on_Command1_clicked() { chase->newGame(); }
+void Form1::on_Command2_clicked() { showOnly(7); }
+void Form1::on_Command3_clicked() { showOnly(5); }
+void Form1::on_Command4_clicked() { showOnly(6); }
+void Form1::on_Command5_clicked() { endProgram(); }
+void Form1::on_Command6_clicked() { showMenuScreen(); }
+void Form1::on_Command7_clicked() { showMenuScreen(); }
+void Form1::on_Command8_clicked() { showMenuScreen(); }
+void Form1::on_Command9_clicked() { showMenuScreen(); }
+void Form1::on_Command16_clicked() { showMenuScreen(); }
+void Form1::on_Command17_clicked() { showMenuScreen(); }
+void Form1::on_Command18_clicked() { showMenuScreen(); }
+void Form1::on_Command19_clicked() { endProgram(); }

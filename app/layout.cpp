@@ -1,0 +1,251 @@
+#include "layout.h"
+
+#include "buildconfig.h"
+#include "coinroute.h"
+
+#include <array>
+
+// Every widget of the main window, screen by screen, in the order the
+// widgets are listed for each screen. Children are created in row order, so
+// a later row lies in front of an earlier one.
+namespace Layout {
+namespace {
+
+constexpr Font Sans825Bold{"MS Sans Serif", 8.25, true};
+constexpr Font System975Bold{"System", 9.75, true};
+constexpr Font Arial825{"Arial", 8.25};
+constexpr Font Arial825Bold{"Arial", 8.25, true};
+constexpr Font Arial9Bold{"Arial", 9, true};
+constexpr Font Arial1125Bold{"Arial", 11.25, true};
+constexpr Font Arial1425{"Arial", 14.25};
+constexpr Font Arial1575{"Arial", 15.75};
+constexpr Font Arial2025{"Arial", 20.25};
+constexpr Font Arial24{"Arial", 24};
+constexpr Font Comic2025{"Comic Sans MS", 20.25};
+constexpr Font LinkFont{"MS Sans Serif", 8.25, false, true};
+constexpr Font LinkFontBig{"Arial", 11.25, true, true};
+constexpr Font Default{};
+
+constexpr const char *Policeman = ":/pictures/policeman.ico";
+constexpr const char *Thief = ":/pictures/thief.ico";
+constexpr const char *Tick = ":/pictures/tick.ico";
+
+using enum Kind;
+
+// Main window Form1: title, footer and the ten panels, back to front.
+constexpr Row Form1[] = {
+    // name        kind    x    y    w    h   fore    back     font       text                    style
+    {"Label1",    Label,   8,   8, 481,  41, Yellow, Sys(18), Comic2025, "Tarvelox",             Centre | Border},
+    {"Label2",    Label,   8, 376, 481,  17, Yellow, Sys(18), Arial9Bold, BuildConfig::CreditLine, Centre | Border},
+    {"Picture1",  Panel,   8,  48, 328, 328, None,   Sys(7),  Default,   nullptr},
+    {"Picture2",  Panel, 336,  48, 153, 328, None,   Sys(18), Default,   nullptr},
+    {"Picture3",  Panel, 336,  48, 153, 328, None,   Sys(18), Default,   nullptr},
+    {"Picture4",  Panel,   8,  48, 329, 328, None,   Sys(18), Default,   nullptr},
+    {"Picture5",  Panel,   8,  48, 481, 328, None,   Sys(18), Default,   nullptr},
+    {"Picture6",  Panel,   8,  48, 481, 329, None,   Sys(8),  Default,   nullptr},
+    {"Picture7",  Panel,   8,  48, 481, 329, None,   Sys(8),  Default,   nullptr},
+    {"Picture10", Panel,   8,  48, 481, 329, None,   Sys(8),  Default,   nullptr},
+    {"Picture9",  Panel,   8,  48, 481, 329, None,   Sys(8),  Default,   nullptr},
+    {"Picture8",  Panel,   8,  48, 481, 329, None,   Sys(8),  Default,   nullptr},
+};
+
+// Picture1, the board: the two pieces, then the coins Image3 to Image102
+// on their cells of the coin route.
+constexpr Row Pieces[] = {
+    {"Image1", StretchImage,   0,   0, 32, 32, None, None, Default, Policeman},
+    {"Image2", StretchImage, 288, 288, 32, 32, None, None, Default, Thief},
+};
+
+constexpr auto CoinNames = [] {
+    std::array<std::array<char, 10>, CoinRoute::Length> names{};
+    for (int position = 1; position <= CoinRoute::Length; ++position) {
+        auto &name = names[position - 1];
+        int number = position + 2;
+        int i = 0;
+        for (char c : "Image")
+            if (c)
+                name[i++] = c;
+        if (number >= 100)
+            name[i++] = char('0' + number / 100);
+        if (number >= 10)
+            name[i++] = char('0' + number / 10 % 10);
+        name[i++] = char('0' + number % 10);
+    }
+    return names;
+}();
+
+constexpr auto Board = [] {
+    std::array<Row, 2 + CoinRoute::Length> rows{};
+    rows[0] = Pieces[0];
+    rows[1] = Pieces[1];
+    for (int position = 1; position <= CoinRoute::Length; ++position) {
+        const auto cell = CoinRoute::cellOf(position);
+        const char *picture = CoinRoute::isBanknote(position) ? ":/pictures/banknotes.ico" : ":/pictures/coins.ico";
+        rows[position + 1] = {CoinNames[position - 1].data(), Image, cell.column * CoinRoute::CellSize,
+                              cell.row * CoinRoute::CellSize, 32, 32, None, None, Default, picture};
+    }
+    return rows;
+}();
+
+// Picture2, the main menu.
+constexpr Row Menu[] = {
+    {"Command1", Button,  8,   8, 129,  33, Black, Green, Sans825Bold, "Nová hra"},
+    {"Command2", Button,  8,  48, 129,  33, Black, Green, Sans825Bold, "Nastavení"},
+    {"Command3", Button,  8,  88, 129,  33, Black, Green, Sans825Bold, "Nápověda"},
+    {"Command4", Button,  8, 128, 129,  33, Black, Green, Sans825Bold, "Informace"},
+    {"Command5", Button,  8, 168, 129,  33, Black, Green, Sans825Bold, "Konec"},
+    {"Image103", Image,   8, 200, 130, 130, None,  None,  Default,     ":/pictures/menu_policeman.png"},
+};
+
+// Picture3, score and level.
+constexpr Row Score[] = {
+    {"Label5", Label, 32,   8, 0, 0, Green,  Sys(7), Arial24, "Skóre", Centre},
+    {"Label6", Label, 36,  88, 0, 0, Green,  Sys(7), Arial24, "Level", Centre},
+    {"Label3", Label, 64,  48, 0, 0, Yellow, Sys(7), Arial24, "0",     Centre},
+    {"Label7", Label, 64, 136, 0, 0, Yellow, Sys(7), Arial24, "0",     Centre},
+};
+
+// Picture4, the title artwork.
+constexpr Row Artwork[] = {
+    {"Image105", StretchImage,  0,  16, 305,  83, None, None, Default, ":/pictures/logo.png"},
+    {"Image104", StretchImage, 16, 112, 317, 192, None, None, Default, ":/pictures/dollar.png"},
+};
+
+constexpr char HelpText[] =
+    "Tarvelox je jednoduchá akční hra pro jednoho hráče, která běží v reálném čase. Vaším soupeřem "
+    "je policista ovládaný počítačem, vy hrajete za zloděje. Utíkejte před policistou a sbírejte "
+    "mince a bankovky, které se postupně objevují na různých místech hrací plochy. Šipkami posunete "
+    "zloděje o jedno políčko v jejich směru, vždy jen v rámci hrací plochy. Každá sebraná mince či "
+    "bankovka má hodnotu jednoho bodu. Každým stým bodem postoupíte do dalšího levelu, kde je "
+    "policista o něco rychlejší. Levelů je celkem pět a pětistým bodem hru dokončíte. Hra může "
+    "skončit také tím, že vás policista dopadne, nebo tím, že ji vzdáte. Klávesou Delete hru kdykoli "
+    "vzdáte, klávesou Esc ji pozastavíte.";
+
+// Picture5, help. Lines give their two end points.
+constexpr Row Help[] = {
+    {"Label8",   Label,    0,   8, 481,  33, Yellow, None,   Arial2025, "Nápověda", Centre},
+    {"Label4",   Label,    8,  48, 457, 153, Green,  Sys(7), Default,   HelpText},
+    {"Line1",    Line,     8, 200, 400, 200, Green,  None,   Default,   nullptr},
+    {"Line2",    Line,     8, 296, 400, 296, Green,  None,   Default,   nullptr},
+    {"Line3",    Line,     8, 200,   8, 296, Green,  None,   Default,   nullptr},
+    {"Line4",    Line,   400, 200, 400, 296, Green,  None,   Default,   nullptr},
+    {"Line5",    Line,     8, 224, 400, 224, Green,  None,   Default,   nullptr},
+    {"Line6",    Line,     8, 248, 400, 248, Green,  None,   Default,   nullptr},
+    {"Line7",    Line,     8, 272, 208, 272, Green,  None,   Default,   nullptr},
+    {"Line8",    Line,   208, 200, 208, 296, Green,  None,   Default,   nullptr},
+    {"Label9",   Label,   16, 208,  73,  13, Black,  Grey,   Default,   "Šipka doleva",   Centre},
+    {"Label10",  Label,  104, 208, 121,  13, Yellow, None,   Default,   "Pohyb doleva."},
+    {"Label11",  Label,   16, 232,  73,  13, Black,  Grey,   Default,   "Šipka doprava",  Centre},
+    {"Label12",  Label,  104, 232, 121,  13, Yellow, None,   Default,   "Pohyb doprava."},
+    {"Label13",  Label,   16, 256,  73,  13, Black,  Grey,   Default,   "Šipka nahoru",   Centre},
+    {"Label14",  Label,  104, 256, 121,  13, Yellow, None,   Default,   "Pohyb nahoru."},
+    {"Label15",  Label,   16, 280,  73,  13, Black,  Grey,   Default,   "Šipka dolů",     Centre},
+    {"Label16",  Label,  104, 280, 121,  13, Yellow, None,   Default,   "Pohyb dolů."},
+    {"Label17",  Label,  224, 208,  73,  13, Black,  Grey,   Default,   "Escape",         Centre},
+    {"Label18",  Label,  312, 208,  81,  13, Yellow, None,   Default,   "Pauza."},
+    {"Label19",  Label,  224, 232,  73,  13, Black,  Grey,   Default,   "Delete",         Centre},
+    {"Label20",  Label,  312, 232,  81,  13, Yellow, None,   Default,   "Vzdát hru."},
+    {"Image106", StretchImage, 224, 256, 32, 32, None, None,  Default,   Thief},
+    {"Image107", Image,  256, 256,  36,  26, None,   None,   Default,   Policeman},
+    {"Label21",  Label,  312, 256,  81,  25, Yellow, None,   Default,   "Zloděj      Policista"},
+    {"Command6", PictureButton, 408, 200, 65, 97, Black, Green, System975Bold, "Zpět", Plain, Tick},
+};
+
+// Picture6, information.
+constexpr Row Information[] = {
+    {"Label22", Label,   8,   8, 481, 33, Yellow, Sys(18), Arial2025, "Informace", Centre},
+    {"Label27", Label,   8,  48, 457, 97, Green,  None,    Default,   BuildConfig::History},
+    {"Label28", Label,   8, 144, 457, 41, Yellow, None,    Default,   BuildConfig::Terms},
+    {"Label29", Label,   8, 200, 457, 17, Green,  None,    Default,
+     "Budu rád, sdělíte-li mi váš názor na tuto hru. Ocením i konstruktivní kritiku a náměty."},
+    {"Label30", Label,   8, 224,   0,  0, Yellow, None,    Default,   "E-mail:"},
+    {"Link2",   Link,   48, 224,   0,  0, Yellow, Black,   LinkFont,  BuildConfig::Mail, Plain, BuildConfig::MailTarget},
+    {"Label32", Label,   8, 240,   0,  0, Yellow, None,    Default,   "Web:"},
+    {"Link3",   Link,   40, 240,   0,  0, Yellow, Black,   LinkFont,  BuildConfig::WebSite, Plain, BuildConfig::WebTarget},
+    {"Label31", Label,   8, 256,   0,  0, Yellow, None,    Default,   BuildConfig::PhoneLabel},
+    {"Label33", Label, 168, 224, 297, 57, Yellow, None,    Default,   BuildConfig::Support},
+    {"Command7", Button, 8, 296, 457, 25, Black,  Green,   System975Bold, "Zpět"},
+};
+
+constexpr char ColourHint[] =
+    "V políčku pod tímto textem vidíte barvu, která je využitá pro pozadí okna s herní scénou. "
+    "Tlačítkem 'Vybrat jinou ...' si můžete vybrat libovolnou barvu.";
+constexpr char MusicHint[] =
+    "Hra je schopna přehrávat libovolnou MIDI sekvenci a to pomocí komponenty aplikace MS Windows "
+    "Media Player.  Zde si můžete nastavit vlastní soubor MID pro přehrávání.";
+constexpr char CharacterHint[] =
+    "Mimo výše uvedené, je také možné změnit ústřední postavy. Nahradit je lze libovolným souborem "
+    "ICO, tedy klasickou ikonou.";
+
+// Picture7, settings.
+constexpr Row Settings[] = {
+    {"Label23",   Label,   176,   0,   0,  0, Yellow, Sys(18), Arial2025,    "Nastavení"},
+    {"Label35",   Label,     8,  40,   0,  0, Green,  None,    Arial825Bold, "Barva herního pozadí:"},
+    {"Label37",   Label,     8,  56, 217, 62, White,  None,    Arial825,     ColourHint},
+    {"Label34",   Label,     8, 128, 217, 25, None,   Sys(8),  Default,      ""},
+    {"Shape1",    Shape,     8, 128, 217, 25, Sys(9), None,    Default,      nullptr},
+    {"Command10", Button,    8, 168, 217, 25, Black,  Green,   System975Bold, "Vybrat jinou"},
+    {"Label36",   Label,   240,  40,   0,  0, Green,  None,    Arial825Bold, "Přehrávaná MIDI sekvence:"},
+    {"Label38",   Label,   240,  56, 217, 62, White,  None,    Arial825,     MusicHint},
+    {"Shape2",    Shape,   240, 128, 216, 25, Sys(5), None,    Default,      nullptr},
+    {"Text1",     TextBox, 248, 132, 201, 17, White,  Sys(6),  System975Bold, "Hudba.mid"},
+    {"Command11", Button,  240, 168, 113, 25, Black,  Green,   System975Bold, "Vybrat jinou"},
+    {"Command12", Button,  352, 168, 105, 25, Black,  Green,   System975Bold, "About OCX"},
+    {"Label39",   Label,     8, 208,   0,  0, Green,  None,    Arial825Bold, "Ústřední postava hry:"},
+    {"Label40",   Label,     8, 224, 217, 62, White,  None,    Arial825,     CharacterHint},
+    {"Command13", PictureButton, 240, 208, 73, 65, Black, Green, System975Bold, "Jiný",    Plain, Policeman},
+    {"Command14", PictureButton, 312, 208, 73, 65, Black, Green, System975Bold, "Jiný",    Plain, Thief},
+    {"Command15", PictureButton, 384, 208, 73, 65, Black, Green, System975Bold, "Původní", Plain, Tick},
+    {"Command8",  Button,    8, 288, 225, 25, Black,  Green,   System975Bold, "Zpět && uložit"},
+    {"Command9",  Button,  232, 288, 225, 25, Black,  Green,   System975Bold, "Zpět && neukládat"},
+};
+
+constexpr char Congratulation[] =
+    "Výborně statečný cizinče ! Vy asi budete jeden z těch hráčů, co každou hru dotáhnou do "
+    "zdárného konce. No, musím uznat, že se vám to povedlo i se hrou Tarvelox ! Od srdce blahopřeji !!!";
+
+// Picture8, victory.
+constexpr Row Victory[] = {
+    {"Label25",   Label,          0,   0, 481,  33, Yellow, Sys(18), Arial2025, "Výhra", Centre},
+    {"Label46",   Label,          8,  40, 249, 209, Yellow, None,    Arial1575, Congratulation},
+    {"Image110",  StretchImage, 248,  40, 217, 229, None,   None,    Default,   ":/pictures/winner.png"},
+    {"Command19", Button,        48, 280, 177,  33, Black,  Green,   System975Bold, "Ukončit"},
+    {"Command18", Button,       248, 280, 177,  33, Black,  Green,   System975Bold, "Zpět do hlavního menu."},
+};
+
+// Picture9, caught.
+constexpr Row Caught[] = {
+    {"Label24",   Label,          0,   0, 481,  33, Yellow, Sys(18), Arial2025, "Prohra", Centre},
+    {"Label44",   Label,          8,  64, 255,  72, Yellow, Sys(18), Arial1575,
+     "Policista Vás dostihl !!! Tento pokus pro Vás tedy končí !"},
+    {"Label45",   Label,          8, 152, 220, 120, Green,  None,    Arial1425, ""},
+    {"Image109",  StretchImage, 224,  56, 242, 238, None,   None,    Default,   ":/pictures/executioner.png"},
+    {"Command17", Button,        24, 280, 177,  33, Black,  Green,   System975Bold, "Zpět do hlavního menu."},
+};
+
+constexpr char Criticism[] =
+    "Podud jste hru vzdal(a) jen kvůli tomu, že se vám to zdálo nudné, tak mi prosím napište nějakou "
+    "konstruktivní kritiku. Třeba na e-mailovou adresu  !";
+
+// Picture10, gave up.
+constexpr Row GaveUp[] = {
+    {"Label26",   Label,        176,   8,   0,   0, Yellow, Sys(18), Arial2025,     "Vzdaná hra"},
+    {"Label41",   Label,          8,  64,   0,   0, Yellow, Sys(18), Arial1575,     "Zmáčkl tady někdo Delete ?"},
+    {"Label43",   Label,          8, 216, 276,  72, Yellow, Sys(18), Arial1125Bold, Criticism},
+    {"Label42",   Label,          8, 112, 276,  88, Green,  Sys(18), Arial1425,     ""},
+    {"Image108",  StretchImage, 256,  64, 207, 223, None,   None,    Default,       ":/pictures/beacon.png"},
+    {"Command16", Button,       280, 280, 177,  33, Black,  Green,   System975Bold, "Zpět do hlavního menu."},
+    {"Link1",     Link,           8, 288,   0,   0, Yellow, Sys(21), LinkFontBig,   BuildConfig::Mail, Plain, BuildConfig::MailTarget},
+};
+
+constexpr std::array<Table, 11> Panels{
+    Table{}, Board, Menu, Score, Artwork, Help, Information, Settings, Victory, Caught, GaveUp,
+};
+
+} // namespace
+
+Table window() { return Form1; }
+
+Table panel(int number) { return Panels.at(number); }
+
+} // namespace Layout

@@ -1,0 +1,80 @@
+#pragma once
+
+#include <QRgb>
+
+#include <cstdint>
+#include <span>
+
+class QWidget;
+
+// The window layout as data: one table per screen, one row per widget, in
+// pixels at 96 dpi relative to the parent's inner area.
+namespace Layout {
+
+enum class Kind : std::uint8_t {
+    Panel,         // a screen panel with a sunken border; its rows follow in its own table
+    Label,         // w or h 0: sized to its text; otherwise wraps inside its box
+    Button,
+    PictureButton, // picture above the caption
+    Image,         // picture at natural size, clipped to the box
+    StretchImage,  // picture stretched to the box
+    TextBox,
+    Shape,         // rectangle outline in the fore colour
+    Line,          // from (x, y) to (w, h): the two end points, not a size
+    Link,          // hyperlink label; text is the caption, target comes from the build
+};
+
+struct Colour {
+    enum class Type : std::uint8_t { None, Rgb, System } type = Type::None;
+    QRgb value = 0;
+};
+
+constexpr Colour None{};
+constexpr Colour Rgb(QRgb value) { return {Colour::Type::Rgb, value}; }
+constexpr Colour Sys(int index) { return {Colour::Type::System, QRgb(index)}; }
+
+constexpr Colour Red = Rgb(0xffff0000);
+constexpr Colour Yellow = Rgb(0xffffff00);
+constexpr Colour Green = Rgb(0xff00ff00);
+constexpr Colour White = Rgb(0xffffffff);
+constexpr Colour Grey = Rgb(0xffc0c0c0);
+constexpr Colour Black = Rgb(0xff000000);
+
+struct Font {
+    const char *family = nullptr; // nullptr: the default MS Sans Serif 8.25
+    double points = 0;
+    bool bold = false;
+    bool underline = false;
+};
+
+enum Style : std::uint8_t {
+    Plain = 0,
+    Centre = 1,
+    Border = 2, // single border
+};
+
+struct Row {
+    const char *name;
+    Kind kind;
+    int x, y, w, h;
+    Colour fore;
+    Colour back;
+    Font font;
+    const char *text;            // caption; for pictures the resource path
+    std::uint8_t style = Plain;
+    const char *extra = nullptr; // picture of a picture button, target of a link
+};
+
+using Table = std::span<const Row>;
+
+// The top-level rows of the main window, and the rows of each panel.
+Table window();
+Table panel(int number);
+
+// Builds the rows as children of the parent; panels get their own tables.
+void build(QWidget *parent, Table rows);
+
+// Pixel size of a point size at 96 dpi.
+constexpr int pixelSize(double points) { return int(points * 96.0 / 72.0 + 0.5); }
+
+} // namespace Layout

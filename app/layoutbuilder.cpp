@@ -1,0 +1,174 @@
+#include "layout.h"
+
+#include "hyperlink.h"
+#include "line.h"
+#include "panel.h"
+#include "shape.h"
+#include "syscolors.h"
+
+#include <QFont>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+
+// The one factory that turns layout rows into widgets.
+namespace Layout {
+namespace {
+
+QColor colourOf(Colour c)
+{
+    switch (c.type) {
+    case Colour::Type::System:
+        return SysColors::color(int(c.value));
+    case Colour::Type::Rgb:
+        return QColor::fromRgb(c.value);
+    case Colour::Type::None:
+        break;
+    }
+    return {};
+}
+
+QFont fontOf(const Font &f)
+{
+    static const bool substituted = [] {
+        // The classic bitmap faces have no free twin; one sans stands in for both.
+        QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));
+        QFont::insertSubstitution(QStringLiteral("System"), QStringLiteral("Liberation Sans"));
+        return true;
+    }();
+    Q_UNUSED(substituted);
+
+    QFont font(QString::fromLatin1(f.family ? f.family : "MS Sans Serif"));
+    font.setPixelSize(pixelSize(f.family ? f.points : 8.25));
+    font.setBold(f.bold);
+    font.setUnderline(f.underline);
+    return font;
+}
+
+void setColours(QWidget *w, QPalette::ColorRole foreRole, QPalette::ColorRole backRole, const Row &row)
+{
+    QPalette p = w->palette();
+    if (row.fore.type != Colour::Type::None)
+        p.setColor(foreRole, colourOf(row.fore));
+    if (row.back.type != Colour::Type::None) {
+        p.setColor(backRole, colourOf(row.back));
+        w->setAutoFillBackground(true);
+    }
+    w->setPalette(p);
+}
+
+QWidget *makeLabel(const Row &row, QWidget *parent)
+{
+    auto *label = new QLabel(QString::fromUtf8(row.text), parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setAlignment(Qt::AlignTop | ((row.style & Centre) ? Qt::AlignHCenter : Qt::AlignLeft));
+    if (row.style & Border)
+        label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    setColours(label, QPalette::WindowText, QPalette::Window, row);
+    return label;
+}
+
+QWidget *makeButton(const Row &row, QWidget *parent)
+{
+    QAbstractButton *button;
+    if (row.kind == Kind::PictureButton) {
+        auto *tool = new QToolButton(parent);
+        const QPixmap picture(QString::fromLatin1(row.extra));
+        tool->setIcon(QIcon(picture));
+        tool->setIconSize(picture.size());
+        tool->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+        button = tool;
+    } else {
+        auto *push = new QPushButton(parent);
+        push->setAutoDefault(false);
+        push->setDefault(false);
+        button = push;
+    }
+    // The caption keeps its doubled ampersands: they show as one and make no access key.
+    button->setText(QString::fromUtf8(row.text));
+    button->setFocusPolicy(Qt::StrongFocus);
+    setColours(button, QPalette::ButtonText, QPalette::Button, row);
+    button->setAutoFillBackground(false);
+    return button;
+}
+
+QWidget *makeImage(const Row &row, QWidget *parent)
+{
+    auto *image = new QLabel(parent);
+    image->setPixmap(QPixmap(QString::fromLatin1(row.text)));
+    image->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    image->setScaledContents(row.kind == Kind::StretchImage);
+    return image;
+}
+
+QWidget *makeTextBox(const Row &row, QWidget *parent)
+{
+    auto *edit = new QLineEdit(QString::fromUtf8(row.text), parent);
+    edit->setFrame(false);
+    edit->setTextMargins(0, 0, 0, 0);
+    setColours(edit, QPalette::Text, QPalette::Base, row);
+    return edit;
+}
+
+QWidget *makeWidget(const Row &row, QWidget *parent)
+{
+    switch (row.kind) {
+    case Kind::Panel: {
+        auto *panel = new Panel(parent);
+        panel->setBackground(colourOf(row.back));
+        return panel;
+    }
+    case Kind::Label:
+        return makeLabel(row, parent);
+    case Kind::Button:
+    case Kind::PictureButton:
+        return makeButton(row, parent);
+    case Kind::Image:
+    case Kind::StretchImage:
+        return makeImage(row, parent);
+    case Kind::TextBox:
+        return makeTextBox(row, parent);
+    case Kind::Shape:
+        return new Shape(colourOf(row.fore), parent);
+    case Kind::Line:
+        return new Line(QPoint(row.x, row.y), QPoint(row.w, row.h), colourOf(row.fore), parent);
+    case Kind::Link: {
+        auto *link = new Hyperlink(QString::fromUtf8(row.text), QUrl(QString::fromUtf8(row.extra)), parent);
+        setColours(link, QPalette::WindowText, QPalette::Window, row);
+        return link;
+    }
+    }
+    return nullptr;
+}
+
+} // namespace
+
+void build(QWidget *parent, Table rows)
+{
+    for (const Row &row : rows) {
+        QWidget *w = makeWidget(row, parent);
+        w->setObjectName(QString::fromLatin1(row.name));
+        if (row.kind != Kind::Line) {
+            w->setFont(fontOf(row.font));
+            if (row.w > 0 && row.h > 0) {
+                w->setGeometry(row.x, row.y, row.w, row.h);
+                if (auto *label = qobject_cast<QLabel *>(w); label && row.kind == Kind::Label)
+                    label->setWordWrap(true);
+            } else {
+                // Sized to its text, growing to the right when the text changes.
+                w->setProperty("autoSize", true);
+                w->move(row.x, row.y);
+                w->adjustSize();
+            }
+        }
+        if (row.kind == Kind::Panel) {
+            auto *p = static_cast<Panel *>(w);
+            p->layoutInner();
+            const QString name = QString::fromLatin1(row.name);
+            build(p->inner(), panel(name.mid(int(qstrlen("Picture"))).toInt()));
+        }
+    }
+}
+
+} // namespace Layout

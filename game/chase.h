@@ -1,0 +1,35 @@
+#pragma once
+
+#include "boardwidgets.h"
+
+#include <QObject>
+
+class EventTick;
+class KeyboardPreview;
+class QTimer;
+
+// The chase on the board: new game, the keys, the pursuit and the game tick.
+// Every handler reads the state from the widgets and writes it back there.
+class Chase : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit Chase(const BoardWidgets &widgets, QObject *parent = nullptr);
+
+    QTimer *Timer1;           // pursuit
+    EventTick *Timer2;        // game tick
+    KeyboardPreview *preview; // key-downs of the main window
+
+    void newGame();
+    void keyDown(int KeyCode, int Shift);
+    void on_Timer1_timeout();
+    void on_Timer2_timeout();
+    void Dopaden();
+
+private:
+    void giveUp();
+    void pause();
+
+    BoardWidgets w;
+};

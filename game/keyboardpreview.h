@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QObject>
+
+class QWidget;
+
+// Hands every key-down meant for one window to keyDown() before the focused
+// widget sees it, without consuming it. Keys of other windows (a message box,
+// a dialog) never reach it.
+class KeyboardPreview : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit KeyboardPreview(QWidget *window, QObject *parent = nullptr);
+    ~KeyboardPreview() override;
+
+    bool isEnabled() const { return m_enabled; }
+    void setEnabled(bool enabled);
+
+    // Virtual key code of a Qt key, as the key table counts them; 0 if none.
+    static int keyCode(int qtKey);
+    // Modifier state: 1 Shift, 2 Ctrl, 4 Alt.
+    static int shiftState(Qt::KeyboardModifiers modifiers);
+
+signals:
+    void keyDown(int KeyCode, int Shift);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QWidget *m_window;
+    bool m_enabled = false;
+};

@@ -1,0 +1,334 @@
+#include "application.h"
+#include "chase.h"
+#include "coinroute.h"
+#include "eventtick.h"
+#include "form1.h"
+#include "keyboardpreview.h"
+#include "footertips.h"
+#include "panel.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+#include <QWindow>
+
+// The main window as laid out: places, sizes, colours, fonts and texts,
+// start-up and the navigation between screens.
+class TestForm1 : public QObject
+{
+    Q_OBJECT
+
+private:
+    static QWidget *find(Form1 &form, const QString &name)
+    {
+        return name == QLatin1String("Form1") ? &form : form.findChild<QWidget *>(name);
+    }
+    static QSet<int> visiblePanels(const Form1 &form)
+    {
+        QSet<int> shown;
+        for (int n = 1; n <= 10; ++n) {
+            if (!form.Picture[n]->isHidden())
+                shown.insert(n);
+        }
+        return shown;
+    }
+
+private slots:
+    void initTestCase() { Application::setUp(); }
+
+    void window()
+    {
+        Form1 form;
+        QCOMPARE(form.windowTitle(), QStringLiteral("Tarvelox"));
+        QCOMPARE(form.size(), QSize(498, 404));
+        QCOMPARE(form.minimumSize(), form.maximumSize());
+        QVERIFY(!form.windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+        QVERIFY(!form.windowIcon().isNull());
+        QCOMPARE(form.palette().color(QPalette::Window), QColor(Qt::red));
+    }
+
+    void geometry_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QRect>("rect"); // relative to the parent's inner area; w 0: sized to text
+
+        const auto row = [](const char *name, int x, int y, int w, int h) {
+            QTest::newRow(name) << QString::fromLatin1(name) << QRect(x, y, w, h);
+        };
+        row("Label1", 8, 8, 481, 41);
+        row("Label2", 8, 376, 481, 17);
+        row("Picture1", 8, 48, 328, 328);
+        row("Picture2", 336, 48, 153, 328);
+        row("Picture3", 336, 48, 153, 328);
+        row("Picture4", 8, 48, 329, 328);
+        row("Picture5", 8, 48, 481, 328);
+        for (const char *full : {"Picture6", "Picture7", "Picture8", "Picture9", "Picture10"})
+            row(full, 8, 48, 481, 329);
+        row("Command1", 8, 8, 129, 33);
+        row("Command2", 8, 48, 129, 33);
+        row("Command3", 8, 88, 129, 33);
+        row("Command4", 8, 128, 129, 33);
+        row("Command5", 8, 168, 129, 33);
+        row("Image103", 8, 200, 130, 130);
+        row("Label5", 32, 8, 0, 0);
+        row("Label6", 36, 88, 0, 0);
+        row("Label3", 64, 48, 0, 0);
+        row("Label7", 64, 136, 0, 0);
+        row("Image105", 0, 16, 305, 83);
+        row("Image104", 16, 112, 317, 192);
+        row("Label25", 0, 0, 481, 33);
+        row("Label46", 8, 40, 249, 209);
+        row("Image110", 248, 40, 217, 229);
+        row("Command19", 48, 280, 177, 33);
+        row("Command18", 248, 280, 177, 33);
+        row("Label24", 0, 0, 481, 33);
+        row("Label44", 8, 64, 255, 72);
+        row("Label45", 8, 152, 220, 120);
+        row("Image109", 224, 56, 242, 238);
+        row("Command17", 24, 280, 177, 33);
+        row("Label26", 176, 8, 0, 0);
+        row("Label41", 8, 64, 0, 0);
+        row("Label43", 8, 216, 276, 72);
+        row("Label42", 8, 112, 276, 88);
+        row("Image108", 256, 64, 207, 223);
+        row("Command16", 280, 280, 177, 33);
+        row("Link1", 8, 288, 0, 0);
+        row("Image1", 0, 0, 32, 32);
+        row("Image2", 288, 288, 32, 32);
+    }
+    void geometry()
+    {
+        QFETCH(QString, name);
+        QFETCH(QRect, rect);
+        Form1 form;
+        QWidget *w = find(form, name);
+        QVERIFY2(w, qPrintable(name));
+        QCOMPARE(w->pos(), rect.topLeft());
+        if (rect.width() > 0)
+            QCOMPARE(w->size(), rect.size());
+        else
+            QCOMPARE(w->size(), w->sizeHint()); // sized to its text
+        // Items on a panel are placed in its inner area, inside the 2-pixel border.
+        if (auto *panel = qobject_cast<Panel *>(w->parentWidget() ? w->parentWidget()->parentWidget() : nullptr))
+            QCOMPARE(w->parentWidget()->geometry(), panel->rect().adjusted(2, 2, -2, -2));
+    }
+
+    void looks_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QColor>("fore");
+        QTest::addColumn<QColor>("back"); // invalid: transparent
+        QTest::addColumn<QString>("family");
+        QTest::addColumn<int>("pixels");
+        QTest::addColumn<bool>("bold");
+        QTest::addColumn<QString>("text");
+
+        const QColor yellow(255, 255, 0), green(0, 255, 0), black(Qt::black), none;
+        const auto row = [](const char *name, QColor fore, QColor back, const char *family, int pixels, bool bold,
+                            const char *text) {
+            QTest::newRow(name) << QString::fromLatin1(name) << fore << back << QString::fromLatin1(family) << pixels
+                                << bold << QString::fromUtf8(text);
+        };
+        row("Label1", yellow, black, "Comic Sans MS", 27, false, "Tarvelox");
+        row("Command1", black, green, "MS Sans Serif", 11, true, "Nová hra");
+        row("Command2", black, green, "MS Sans Serif", 11, true, "Nastavení");
+        row("Command3", black, green, "MS Sans Serif", 11, true, "Nápověda");
+        row("Command4", black, green, "MS Sans Serif", 11, true, "Informace");
+        row("Command5", black, green, "MS Sans Serif", 11, true, "Konec");
+        row("Label5", green, black, "Arial", 32, false, "Skóre");
+        row("Label6", green, black, "Arial", 32, false, "Level");
+        row("Label3", yellow, black, "Arial", 32, false, "0");
+        row("Label7", yellow, black, "Arial", 32, false, "0");
+        row("Label25", yellow, black, "Arial", 27, false, "Výhra");
+        row("Label46", yellow, none, "Arial", 21, false,
+            "Výborně statečný cizinče ! Vy asi budete jeden z těch hráčů, co každou hru dotáhnou do zdárného konce. "
+            "No, musím uznat, že se vám to povedlo i se hrou Tarvelox ! Od srdce blahopřeji !!!");
+        row("Command19", black, green, "System", 13, true, "Ukončit");
+        row("Command18", black, green, "System", 13, true, "Zpět do hlavního menu.");
+        row("Label24", yellow, black, "Arial", 27, false, "Prohra");
+        row("Label44", yellow, black, "Arial", 21, false, "Policista Vás dostihl !!! Tento pokus pro Vás tedy končí !");
+        row("Label45", green, none, "Arial", 19, false, "");
+        row("Command17", black, green, "System", 13, true, "Zpět do hlavního menu.");
+        row("Label26", yellow, black, "Arial", 27, false, "Vzdaná hra");
+        row("Label41", yellow, black, "Arial", 21, false, "Zmáčkl tady někdo Delete ?");
+        row("Label43", yellow, black, "Arial", 15, true,
+            "Podud jste hru vzdal(a) jen kvůli tomu, že se vám to zdálo nudné, tak mi prosím napište nějakou "
+            "konstruktivní kritiku. Třeba na e-mailovou adresu  !");
+        row("Label42", green, black, "Arial", 19, false, "");
+        row("Command16", black, green, "System", 13, true, "Zpět do hlavního menu.");
+        row("Link1", yellow, black, "Arial", 15, true, TARVELOX_MAIL);
+    }
+    void looks()
+    {
+        QFETCH(QString, name);
+        QFETCH(QColor, fore);
+        QFETCH(QColor, back);
+        QFETCH(QString, family);
+        QFETCH(int, pixels);
+        QFETCH(bool, bold);
+        QFETCH(QString, text);
+        Form1 form;
+        QWidget *w = find(form, name);
+        QVERIFY(w);
+        const auto *button = qobject_cast<QAbstractButton *>(w);
+        const QPalette p = w->palette();
+        QCOMPARE(p.color(button ? QPalette::ButtonText : QPalette::WindowText), fore);
+        if (button)
+            QCOMPARE(p.color(QPalette::Button), back);
+        else if (back.isValid())
+            QVERIFY(w->autoFillBackground() && p.color(QPalette::Window) == back);
+        else
+            QVERIFY(!w->autoFillBackground());
+        QCOMPARE(w->font().family(), family);
+        QCOMPARE(w->font().pixelSize(), pixels);
+        QCOMPARE(w->font().bold(), bold);
+        QCOMPARE(button ? button->text().replace(QLatin1String("&&"), QLatin1String("&")) : qobject_cast<QLabel *>(w)->text(), text);
+    }
+
+    // The fonts that stand in for the layout's faces are really there.
+    void fontsResolve_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("resolved");
+        QTest::newRow("Arial") << "Label5" << "Liberation Sans";
+        QTest::newRow("Comic Sans MS") << "Label1" << "Comic Neue";
+        QTest::newRow("MS Sans Serif") << "Command1" << "Liberation Sans";
+        QTest::newRow("System") << "Command16" << "Liberation Sans";
+    }
+    void fontsResolve()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, resolved);
+        Form1 form;
+        QCOMPARE(QFontInfo(find(form, name)->font()).family(), resolved);
+    }
+
+    void panelsAndDrawingOrder()
+    {
+        Form1 form;
+        const QColor black(Qt::black);
+        for (int n = 1; n <= 10; ++n) {
+            Panel *panel = form.Picture[n];
+            QCOMPARE(panel->objectName(), QStringLiteral("Picture%1").arg(n));
+            QCOMPARE(panel->frameWidth(), 2);
+            QCOMPARE(panel->frameShadow(), QFrame::Sunken);
+            QCOMPARE(panel->background(), black);
+        }
+        // Front to back: 8, 9, 10, 7, 6, 5, 4, 3, 2, 1; all panels before the title and footer.
+        const QList<QWidget *> order = form.findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly);
+        QStringList names;
+        for (QWidget *w : order)
+            names << w->objectName();
+        QCOMPARE(names, QStringList({"Label1", "Label2", "Picture1", "Picture2", "Picture3", "Picture4", "Picture5",
+                                     "Picture6", "Picture7", "Picture10", "Picture9", "Picture8"}));
+        // On the board the newest coin lies in front and the thief covers the policeman.
+        const QList<QWidget *> board =
+            form.Picture[1]->inner()->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly);
+        QCOMPARE(board.size(), 102);
+        for (int n = 1; n <= 102; ++n)
+            QCOMPARE(board.at(n - 1)->objectName(), QStringLiteral("Image%1").arg(n));
+    }
+
+    void buttonsHaveNoAccessKeysOrDefault()
+    {
+        Form1 form;
+        for (QAbstractButton *button : form.findChildren<QAbstractButton *>()) {
+            const QString shown = QString(button->text()).replace(QLatin1String("&&"), QString());
+            QVERIFY2(!shown.contains(QLatin1Char('&')), qPrintable(button->objectName()));
+            if (auto *push = qobject_cast<QPushButton *>(button))
+                QVERIFY(!push->isDefault() && !push->autoDefault());
+        }
+    }
+
+    void startUp()
+    {
+        Form1 form;
+        QCOMPARE(visiblePanels(form), QSet<int>({2, 4}));
+        for (int n = 1; n <= 102; ++n)
+            QVERIFY(form.board.Image[n]->isHidden());
+        QVERIFY(!form.chase->Timer1->isActive());
+        QVERIFY(!form.chase->Timer2->isEnabled());
+        QVERIFY(!form.chase->preview->isEnabled());
+        QVERIFY(form.footer->Timer3->isActive());
+        QCOMPARE(form.footer->Timer3->interval(), 3500);
+        QCOMPARE(form.Label2->text(), QStringLiteral(TARVELOX_CREDIT_LINE));
+    }
+
+    void focusOnMenuPanelAndEnterPressesNothing()
+    {
+        Form1 form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        QCOMPARE(QApplication::focusWidget(), form.Picture[2]);
+        QList<QSignalSpy *> spies;
+        for (QAbstractButton *button : form.findChildren<QAbstractButton *>())
+            spies << new QSignalSpy(button, &QAbstractButton::clicked);
+        QTest::keyClick(form.windowHandle(), Qt::Key_Return);
+        QTest::keyClick(form.windowHandle(), Qt::Key_Enter);
+        QTest::keyClick(form.windowHandle(), Qt::Key_Escape);
+        for (QSignalSpy *spy : spies)
+            QCOMPARE(spy->count(), 0);
+        qDeleteAll(spies);
+        QCOMPARE(visiblePanels(form), QSet<int>({2, 4}));
+    }
+
+    void navigation_data()
+    {
+        QTest::addColumn<QString>("from");   // a button that leads to the start screen
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QSet<int>>("shown");
+        const QSet<int> menu{2, 4};
+        QTest::newRow("Nastavení") << "" << "Command2" << QSet<int>{7};
+        QTest::newRow("Nápověda") << "" << "Command3" << QSet<int>{5};
+        QTest::newRow("Informace") << "" << "Command4" << QSet<int>{6};
+        QTest::newRow("help back") << "Command3" << "Command6" << menu;
+        QTest::newRow("information back") << "Command4" << "Command7" << menu;
+        QTest::newRow("settings back unsaved") << "Command2" << "Command9" << menu;
+        QTest::newRow("settings back saved") << "Command2" << "Command8" << menu;
+        QTest::newRow("gave up back") << "" << "Command16" << menu;
+        QTest::newRow("caught back") << "" << "Command17" << menu;
+        QTest::newRow("victory back") << "" << "Command18" << menu;
+    }
+    void navigation()
+    {
+        QFETCH(QString, from);
+        QFETCH(QString, button);
+        QFETCH(QSet<int>, shown);
+        Form1 form;
+        form.show();
+        if (!from.isEmpty())
+            form.findChild<QAbstractButton *>(from)->click();
+        auto *target = form.findChild<QAbstractButton *>(button);
+        QVERIFY(target);
+        target->click();
+        QCOMPARE(visiblePanels(form), shown);
+        // Navigation never touches the game.
+        QVERIFY(!form.chase->Timer1->isActive());
+        QVERIFY(!form.chase->preview->isEnabled());
+    }
+
+    void endingTheProgram_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::newRow("Konec") << "Command5";
+        QTest::newRow("Ukončit") << "Command19";
+    }
+    void endingTheProgram()
+    {
+        QFETCH(QString, button);
+        Form1 form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        // quit() takes effect only in a running loop, so run one.
+        QTimer::singleShot(0, &form, [&] { form.findChild<QAbstractButton *>(button)->click(); });
+        QTimer::singleShot(5000, qApp, [] { QCoreApplication::exit(1); });
+        QCOMPARE(QCoreApplication::exec(), 0);
+        QVERIFY(form.isHidden());
+    }
+};
+
+QTEST_MAIN(TestForm1)
+#include "tst_form1.moc"
