@@ -204,22 +204,23 @@ constexpr char Congratulation[] =
     "Výborně statečný cizinče ! Vy asi budete jeden z těch hráčů, co každou hru dotáhnou do "
     "zdárného konce. No, musím uznat, že se vám to povedlo i se hrou Tarvelox ! Od srdce blahopřeji !!!";
 
+// The result panels' pictures lie behind their texts, which overlap them a little.
 // Picture8, victory.
 constexpr Row Victory[] = {
+    {"Image110",  StretchImage, 248,  40, 217, 229, None,   None,    Default,   ":/pictures/winner.png"},
     {"Label25",   Label,          0,   0, 481,  33, Yellow, Sys(18), Arial2025, "Výhra", Centre},
     {"Label46",   Label,          8,  40, 249, 209, Yellow, None,    Arial1575, Congratulation},
-    {"Image110",  StretchImage, 248,  40, 217, 229, None,   None,    Default,   ":/pictures/winner.png"},
     {"Command19", Button,        48, 280, 177,  33, Black,  Green,   System975Bold, "Ukončit"},
     {"Command18", Button,       248, 280, 177,  33, Black,  Green,   System975Bold, "Zpět do hlavního menu."},
 };
 
 // Picture9, caught.
 constexpr Row Caught[] = {
+    {"Image109",  StretchImage, 224,  56, 242, 238, None,   None,    Default,   ":/pictures/executioner.png"},
     {"Label24",   Label,          0,   0, 481,  33, Yellow, Sys(18), Arial2025, "Prohra", Centre},
     {"Label44",   Label,          8,  64, 255,  72, Yellow, Sys(18), Arial1575,
      "Policista Vás dostihl !!! Tento pokus pro Vás tedy končí !"},
     {"Label45",   Label,          8, 152, 220, 120, Green,  None,    Arial1425, ""},
-    {"Image109",  StretchImage, 224,  56, 242, 238, None,   None,    Default,   ":/pictures/executioner.png"},
     {"Command17", Button,        24, 280, 177,  33, Black,  Green,   System975Bold, "Zpět do hlavního menu."},
 };
 
@@ -229,11 +230,11 @@ constexpr char Criticism[] =
 
 // Picture10, gave up.
 constexpr Row GaveUp[] = {
+    {"Image108",  StretchImage, 256,  64, 207, 223, None,   None,    Default,       ":/pictures/beacon.png"},
     {"Label26",   Label,        176,   8,   0,   0, Yellow, Sys(18), Arial2025,     "Vzdaná hra"},
     {"Label41",   Label,          8,  64,   0,   0, Yellow, Sys(18), Arial1575,     "Zmáčkl tady někdo Delete ?"},
     {"Label43",   Label,          8, 216, 276,  72, Yellow, Sys(18), Arial1125Bold, Criticism},
     {"Label42",   Label,          8, 112, 276,  88, Green,  Sys(18), Arial1425,     ""},
-    {"Image108",  StretchImage, 256,  64, 207, 223, None,   None,    Default,       ":/pictures/beacon.png"},
     {"Command16", Button,       280, 280, 177,  33, Black,  Green,   System975Bold, "Zpět do hlavního menu."},
     {"Link1",     Link,           8, 288,   0,   0, Yellow, Sys(21), LinkFontBig,   BuildConfig::Mail, Plain, BuildConfig::MailTarget},
 };

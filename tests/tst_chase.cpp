@@ -1,0 +1,588 @@
+#include "application.h"
+#include "chase.h"
+#include "coinroute.h"
+#include "eventtick.h"
+#include "form1.h"
+#include "keyboardpreview.h"
+#include "panel.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+#include <QWindow>
+
+namespace {
+
+enum Key { Escape = 27, Left = 37, Up = 38, Right = 39, Down = 40, Delete = 46 };
+
+QPoint cell(int column, int row)
+{
+    return {column * 32, row * 32};
+}
+
+QSet<int> visiblePanels(const Form1 &form)
+{
+    QSet<int> shown;
+    for (int n = 1; n <= 10; ++n) {
+        if (!form.Picture[n]->isHidden())
+            shown.insert(n);
+    }
+    return shown;
+}
+
+QList<int> visibleCoins(const Form1 &form)
+{
+    QList<int> shown;
+    for (int n = 3; n <= 102; ++n) {
+        if (!form.board.Image[n]->isHidden())
+            shown << n;
+    }
+    return shown;
+}
+
+// Closes the next modal box from inside its own event loop.
+void whenModal(std::function<void(QWidget *)> action)
+{
+    QTimer::singleShot(0, [action] {
+        QWidget *modal = QApplication::activeModalWidget();
+        QVERIFY(modal);
+        action(modal);
+    });
+}
+
+} // namespace
+
+// The rules of play: keys, the game tick, the pursuit, levels and the ends.
+class TestChase : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<Form1> form;
+    Chase *chase = nullptr;
+    QLabel *policeman = nullptr;
+    QLabel *thief = nullptr;
+    QLabel *score = nullptr;
+    QLabel *level = nullptr;
+
+    void place(QLabel *piece, QPoint at) { piece->move(at); }
+    void onlyCoin(int n)
+    {
+        for (int i = 3; i <= 102; ++i)
+            form->board.Image[i]->setVisible(i == n);
+    }
+
+private slots:
+    void initTestCase() { Application::setUp(); }
+
+    void init()
+    {
+        form = std::make_unique<Form1>();
+        chase = form->chase;
+        policeman = form->board.Image[1];
+        thief = form->board.Image[2];
+        score = form->board.Label3;
+        level = form->board.Label7;
+    }
+    void cleanup() { form.reset(); }
+
+    void newGame_data()
+    {
+        QTest::addColumn<QString>("before");
+        QTest::newRow("first game") << "";
+        QTest::newRow("after a game won at level 5") << "won";
+        QTest::newRow("after giving up on the help screen") << "gaveup";
+        QTest::newRow("after the board colour changed") << "colour";
+    }
+    void newGame()
+    {
+        QFETCH(QString, before);
+        QColor board = Qt::black;
+        if (before == QLatin1String("won")) {
+            chase->newGame();
+            place(thief, cell(4, 4));
+            place(policeman, cell(5, 5));
+            onlyCoin(60);
+            score->setText(QStringLiteral("500"));
+            level->setText(QStringLiteral("5"));
+            chase->Timer1->setInterval(300);
+            chase->on_Timer1_timeout();
+            QVERIFY(!form->Picture[8]->isHidden());
+        } else if (before == QLatin1String("gaveup")) {
+            chase->newGame();
+            place(thief, cell(2, 7));
+            form->showOnly(5);
+            chase->keyDown(Delete, 0);
+        } else if (before == QLatin1String("colour")) {
+            board = QColor(12, 200, 99);
+            form->Picture[1]->setBackground(board);
+        }
+
+        chase->newGame();
+
+        QCOMPARE(chase->Timer1->interval(), 750);
+        QVERIFY(chase->Timer1->isActive());
+        QVERIFY(chase->Timer2->isEnabled());
+        QVERIFY(chase->preview->isEnabled());
+        QCOMPARE(visiblePanels(*form), QSet<int>({1, 3}));
+        QVERIFY(!policeman->isHidden() && !thief->isHidden());
+        QCOMPARE(visibleCoins(*form), QList<int>{3});
+        QCOMPARE(score->text(), QStringLiteral("0"));
+        QCOMPARE(level->text(), QStringLiteral("1"));
+        QCOMPARE(policeman->pos(), cell(0, 0));
+        QCOMPARE(thief->pos(), cell(9, 9));
+        QCOMPARE(form->Picture[1]->background(), board);
+    }
+
+    void coinRoute()
+    {
+        const QImage banknote = QImage(QStringLiteral(":/pictures/banknotes.ico")).convertToFormat(QImage::Format_ARGB32);
+        const QImage coins = QImage(QStringLiteral(":/pictures/coins.ico")).convertToFormat(QImage::Format_ARGB32);
+        QVERIFY(banknote != coins);
+        QSet<QPoint> cells;
+        int banknotes = 0;
+        for (int k = 1; k <= 100; ++k) {
+            const QLabel *coin = form->board.Image[k + 2];
+            QCOMPARE(coin->objectName(), QStringLiteral("Image%1").arg(k + 2));
+            const auto [column, row] = CoinRoute::cellOf(k);
+            QCOMPARE(coin->pos(), cell(column, row));
+            QCOMPARE(coin->size(), QSize(32, 32));
+            cells.insert(coin->pos());
+            const QImage shown = coin->pixmap().toImage().convertToFormat(QImage::Format_ARGB32);
+            QVERIFY2(shown == banknote || shown == coins, qPrintable(coin->objectName()));
+            if (shown == banknote) {
+                ++banknotes;
+                QVERIFY2(CoinRoute::isBanknote(k), qPrintable(coin->objectName()));
+            }
+        }
+        QCOMPARE(cells.size(), 100);
+        QCOMPARE(banknotes, 27);
+        // Spot checks against the route as written down.
+        QCOMPARE(form->board.Image[3]->pos(), cell(3, 3));
+        QCOMPARE(form->board.Image[4]->pos(), cell(1, 0));
+        QCOMPARE(form->board.Image[52]->pos(), cell(9, 0));
+        QCOMPARE(form->board.Image[97]->pos(), cell(9, 9));
+        QCOMPARE(form->board.Image[102]->pos(), cell(0, 0));
+    }
+
+    void arrowKeys_data()
+    {
+        QTest::addColumn<QPoint>("from");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("shift");
+        QTest::addColumn<QPoint>("to");
+        QTest::newRow("left") << cell(5, 5) << int(Left) << 0 << cell(4, 5);
+        QTest::newRow("right") << cell(5, 5) << int(Right) << 0 << cell(6, 5);
+        QTest::newRow("up") << cell(5, 5) << int(Up) << 0 << cell(5, 4);
+        QTest::newRow("down") << cell(5, 5) << int(Down) << 0 << cell(5, 6);
+        QTest::newRow("left at the edge") << cell(0, 5) << int(Left) << 0 << cell(0, 5);
+        QTest::newRow("right at the edge") << cell(9, 5) << int(Right) << 0 << cell(9, 5);
+        QTest::newRow("up at the edge") << cell(5, 0) << int(Up) << 0 << cell(5, 0);
+        QTest::newRow("down at the edge") << cell(5, 9) << int(Down) << 0 << cell(5, 9);
+        QTest::newRow("shift+left") << cell(5, 5) << int(Left) << 1 << cell(4, 5);
+        QTest::newRow("another key") << cell(5, 5) << 65 << 0 << cell(5, 5);
+    }
+    void arrowKeys()
+    {
+        QFETCH(QPoint, from);
+        QFETCH(int, key);
+        QFETCH(int, shift);
+        QFETCH(QPoint, to);
+        chase->newGame();
+        place(thief, from);
+        chase->keyDown(key, shift);
+        QCOMPARE(thief->pos(), to);
+        QCOMPARE(visiblePanels(*form), QSet<int>({1, 3}));
+    }
+
+    void keysBeforeTheFirstGameDoNothing()
+    {
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        const QPoint start = thief->pos();
+        for (Qt::Key key : {Qt::Key_Left, Qt::Key_Up, Qt::Key_Delete})
+            QTest::keyClick(form->windowHandle(), key);
+        QCOMPARE(thief->pos(), start);
+        QCOMPARE(visiblePanels(*form), QSet<int>({2, 4}));
+        QVERIFY(!chase->Timer1->isActive());
+    }
+
+    void realKeysReachTheHandlerOnceAndGoOn()
+    {
+        form->show();
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        form->findChild<QAbstractButton *>(QStringLiteral("Command1"))->click();
+        // A focused text box still gets the key after the handler has seen it.
+        form->Picture[7]->show();
+        auto *text = form->findChild<QLineEdit *>(QStringLiteral("Text1"));
+        text->setFocus();
+        text->setCursorPosition(text->text().size());
+        QTest::keyClick(form->windowHandle(), Qt::Key_Left);
+        QCOMPARE(thief->pos(), cell(8, 9));
+        QCOMPARE(text->cursorPosition(), text->text().size() - 1);
+        QTest::keyClick(form->windowHandle(), Qt::Key_Up, Qt::ShiftModifier);
+        QCOMPARE(thief->pos(), cell(8, 8));
+        // Auto-repeated key-downs move too.
+        QTest::sendKeyEvent(QTest::Press, form->windowHandle(), Qt::Key_Left, QString(), Qt::NoModifier);
+        QTest::simulateEvent(form->windowHandle(), true, Qt::Key_Left, Qt::NoModifier, QString(), true);
+        QCOMPARE(thief->pos(), cell(6, 8));
+    }
+
+    void keysOfAMessageBoxNeverReachTheHandler()
+    {
+        form->show();
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        chase->newGame();
+        whenModal([](QWidget *box) {
+            QTest::keyClick(box->windowHandle(), Qt::Key_Left);
+            QTest::keyClick(box->windowHandle(), Qt::Key_Delete);
+            static_cast<QMessageBox *>(box)->accept();
+        });
+        QMessageBox::information(form.get(), QStringLiteral("x"), QStringLiteral("y"));
+        QCOMPARE(thief->pos(), cell(9, 9));
+        QCOMPARE(visiblePanels(*form), QSet<int>({1, 3}));
+    }
+
+    void giveUp()
+    {
+        chase->newGame();
+        score->setText(QStringLiteral("150"));
+        level->setText(QStringLiteral("2"));
+        form->Picture[5]->show(); // another screen still up: it stays
+        chase->keyDown(Delete, 0);
+        QCOMPARE(form->board.Label42->text(),
+                 QStringLiteral("Takže máme tady závěrečné hodnocení. Bylo dosaženo 2. levelu s celkovým skóre 150 bodů."));
+        QCOMPARE(visiblePanels(*form), QSet<int>({5, 10}));
+        QVERIFY(!chase->Timer1->isActive());
+        QVERIFY(!chase->Timer2->isEnabled());
+        QCOMPARE(score->text(), QStringLiteral("150"));
+        QCOMPARE(thief->pos(), cell(9, 9));
+    }
+
+    void pause_data()
+    {
+        QTest::addColumn<QString>("closedBy");
+        QTest::newRow("OK") << "ok";
+        QTest::newRow("Enter") << "enter";
+        QTest::newRow("Esc") << "esc";
+        QTest::newRow("close box") << "close";
+    }
+    void pause()
+    {
+        QFETCH(QString, closedBy);
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        chase->newGame();
+        place(thief, cell(5, 5));
+        bool timersOffWhileOpen = false;
+        QString title, text;
+        int buttons = -1;
+        whenModal([&](QWidget *modal) {
+            auto *box = qobject_cast<QMessageBox *>(modal);
+            QVERIFY(box);
+            title = box->windowTitle();
+            text = box->text();
+            buttons = box->buttons().size();
+            timersOffWhileOpen = !chase->Timer1->isActive() && !chase->Timer2->isEnabled();
+            if (closedBy == QLatin1String("ok"))
+                box->buttons().first()->click();
+            else if (closedBy == QLatin1String("enter"))
+                QTest::keyClick(box, Qt::Key_Return);
+            else if (closedBy == QLatin1String("esc"))
+                QTest::keyClick(box, Qt::Key_Escape);
+            else
+                box->close();
+        });
+        chase->keyDown(Escape, 0);
+        QCOMPARE(title, QStringLiteral("Herní pauza"));
+        QCOMPARE(text, QString());
+        QCOMPARE(buttons, 1);
+        QVERIFY(timersOffWhileOpen);
+        QVERIFY(chase->Timer1->isActive());
+        QVERIFY(chase->Timer2->isEnabled());
+        // The next pursuit step is a full interval away.
+        QVERIFY(chase->Timer1->remainingTime() > 700);
+        QCOMPARE(thief->pos(), cell(5, 5));
+        QCOMPARE(visiblePanels(*form), QSet<int>({1, 3}));
+    }
+
+    void pauseFreezesTheGame()
+    {
+        chase->newGame();
+        place(thief, cell(3, 2)); // one step from the live coin
+        whenModal([&](QWidget *box) {
+            chase->keyDown(Down, 0); // a move while paused is not tested...
+            QTest::qWait(30);
+            QCOMPARE(score->text(), QStringLiteral("0"));
+            QCOMPARE(policeman->pos(), cell(0, 0));
+            static_cast<QMessageBox *>(box)->accept();
+        });
+        chase->keyDown(Escape, 0);
+        QCoreApplication::processEvents(); // ...until the game runs again
+        QCOMPARE(score->text(), QStringLiteral("1"));
+    }
+
+    void capture_data()
+    {
+        QTest::addColumn<bool>("thiefMoves");
+        QTest::newRow("policeman steps onto the thief") << false;
+        QTest::newRow("thief walks onto the policeman") << true;
+    }
+    void capture()
+    {
+        QFETCH(bool, thiefMoves);
+        chase->newGame();
+        onlyCoin(50);
+        place(policeman, cell(4, 4));
+        place(thief, cell(5, 4));
+        if (thiefMoves)
+            chase->keyDown(Left, 0);
+        else
+            chase->on_Timer1_timeout();
+        QCOMPARE(policeman->pos(), thief->pos());
+        chase->on_Timer2_timeout();
+        QCOMPARE(visiblePanels(*form), QSet<int>({9}));
+        QCOMPARE(form->board.Label45->text(),
+                 QStringLiteral("A nyní malá rekapitulace ! Bylo dosaženo 1. levelu s celkovým ziskem 0 bodů. "));
+        QVERIFY(!chase->Timer1->isActive());
+        QVERIFY(!chase->Timer2->isEnabled());
+    }
+
+    void captureAndCoinInOneTick()
+    {
+        chase->newGame();
+        score->setText(QStringLiteral("41"));
+        place(policeman, cell(3, 3));
+        place(thief, cell(3, 3)); // on Image3, the live coin
+        chase->on_Timer2_timeout();
+        QCOMPARE(form->board.Label45->text(),
+                 QStringLiteral("A nyní malá rekapitulace ! Bylo dosaženo 1. levelu s celkovým ziskem 41 bodů. "));
+        QCOMPARE(score->text(), QStringLiteral("42"));
+        QCOMPARE(visibleCoins(*form), QList<int>{4});
+    }
+
+    void coinsAlongTheRoute()
+    {
+        chase->newGame();
+        for (int k = 1; k <= 100; ++k) {
+            const auto [column, row] = CoinRoute::cellOf(k);
+            place(thief, cell(column, row));
+            chase->on_Timer2_timeout();
+            QCOMPARE(score->text(), QString::number(k));
+            QCOMPARE(visibleCoins(*form), QList<int>{k == 100 ? 3 : k + 3});
+        }
+        // Standing still takes nothing more: the next coin stands elsewhere.
+        chase->on_Timer2_timeout();
+        QCOMPARE(score->text(), QStringLiteral("100"));
+    }
+
+    void scoreText_data()
+    {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("after");
+        QTest::newRow("0") << "0" << "1";
+        QTest::newRow("9") << "9" << "10";
+        QTest::newRow("99") << "99" << "100";
+        QTest::newRow("499") << "499" << "500";
+    }
+    void scoreText()
+    {
+        QFETCH(QString, before);
+        QFETCH(QString, after);
+        chase->newGame();
+        score->setText(before);
+        place(thief, cell(3, 3));
+        chase->on_Timer2_timeout();
+        QCOMPARE(score->text(), after);
+    }
+
+    void coinUnderThePolicemanStays()
+    {
+        chase->newGame();
+        place(policeman, cell(3, 3));
+        chase->on_Timer2_timeout();
+        QCOMPARE(visibleCoins(*form), QList<int>{3});
+        QCOMPARE(score->text(), QStringLiteral("0"));
+    }
+
+    void ninePursuitStepsToAStillThief()
+    {
+        chase->newGame();
+        for (int tick = 1; tick <= 9; ++tick) {
+            QVERIFY(policeman->pos() != thief->pos());
+            chase->on_Timer1_timeout();
+            QCOMPARE(policeman->pos(), cell(tick, tick));
+            chase->on_Timer2_timeout();
+        }
+        QCOMPARE(visiblePanels(*form), QSet<int>({9}));
+    }
+
+    void pursuitSteps_data()
+    {
+        QTest::addColumn<QPoint>("police");
+        QTest::addColumn<QPoint>("thief");
+        QTest::addColumn<QPoint>("after");
+        QTest::newRow("up and left") << cell(5, 5) << cell(2, 1) << cell(4, 4);
+        QTest::newRow("down and right") << cell(1, 1) << cell(7, 3) << cell(2, 2);
+        QTest::newRow("level row: left only") << cell(6, 3) << cell(2, 3) << cell(5, 3);
+        QTest::newRow("level column: down only") << cell(4, 0) << cell(4, 8) << cell(4, 1);
+        QTest::newRow("one cell apart") << cell(4, 4) << cell(5, 5) << cell(5, 5);
+        QTest::newRow("on the thief") << cell(4, 4) << cell(4, 4) << cell(4, 4);
+    }
+    void pursuitSteps()
+    {
+        QFETCH(QPoint, police);
+        QFETCH(QPoint, thief);
+        QFETCH(QPoint, after);
+        chase->newGame();
+        place(policeman, police);
+        place(this->thief, thief);
+        chase->on_Timer1_timeout();
+        QCOMPARE(policeman->pos(), after);
+    }
+
+    void levels_data()
+    {
+        QTest::addColumn<QString>("scoreText");
+        QTest::addColumn<QString>("levelText");
+        QTest::addColumn<int>("interval");
+        QTest::newRow("0") << "0" << "1" << 750;
+        QTest::newRow("99") << "99" << "1" << 750;
+        QTest::newRow("100") << "100" << "2" << 600;
+        QTest::newRow("200") << "200" << "3" << 500;
+        QTest::newRow("300") << "300" << "4" << 400;
+        QTest::newRow("400") << "400" << "5" << 300;
+        // Passed between two pursuit steps: still counted.
+        QTest::newRow("101") << "101" << "2" << 600;
+        QTest::newRow("250") << "250" << "3" << 500;
+        QTest::newRow("499") << "499" << "5" << 300;
+    }
+    void levels()
+    {
+        QFETCH(QString, scoreText);
+        QFETCH(QString, levelText);
+        QFETCH(int, interval);
+        chase->newGame();
+        score->setText(scoreText);
+        chase->on_Timer1_timeout();
+        QCOMPARE(level->text(), levelText);
+        QCOMPARE(chase->Timer1->interval(), interval);
+        QVERIFY(chase->Timer1->isActive());
+        QCOMPARE(visiblePanels(*form), QSet<int>({1, 3}));
+        // The label keeps fitting its text.
+        QCOMPARE(level->size(), level->sizeHint());
+    }
+
+    void scoreJumpsPastAThresholdBetweenSteps()
+    {
+        chase->newGame();
+        score->setText(QStringLiteral("99"));
+        chase->on_Timer1_timeout();
+        score->setText(QStringLiteral("101"));
+        chase->on_Timer1_timeout();
+        QCOMPARE(level->text(), QStringLiteral("2"));
+        QCOMPARE(chase->Timer1->interval(), 600);
+    }
+
+    void victory_data()
+    {
+        QTest::addColumn<QString>("scoreText");
+        QTest::newRow("500") << "500";
+        QTest::newRow("499 jumped to 501") << "501";
+    }
+    void victory()
+    {
+        QFETCH(QString, scoreText);
+        chase->newGame();
+        score->setText(QStringLiteral("499"));
+        chase->on_Timer1_timeout();
+        score->setText(scoreText);
+        // This step puts the policeman on the thief: still a victory.
+        place(policeman, cell(3, 4));
+        place(thief, cell(3, 3));
+        QSignalSpy ticks(chase->Timer2, &EventTick::timeout);
+        chase->on_Timer1_timeout();
+        QCOMPARE(policeman->pos(), thief->pos());
+        QCoreApplication::processEvents();
+        QCOMPARE(ticks.count(), 0);
+        QCOMPARE(visiblePanels(*form), QSet<int>({8}));
+        QVERIFY(!chase->Timer1->isActive());
+        QVERIFY(!chase->Timer2->isEnabled());
+    }
+
+    // The tick follows each change it tests, once the handler is done, and
+    // never runs on its own.
+    void gameTickFollowsChanges()
+    {
+        chase->newGame();
+        QSignalSpy ticks(chase->Timer2, &EventTick::timeout);
+        QCoreApplication::processEvents();
+        QCOMPARE(ticks.count(), 1); // enabling the game timers
+        place(thief, cell(3, 4));
+        chase->keyDown(Up, 0);
+        QCOMPARE(score->text(), QStringLiteral("0")); // not inside the handler
+        QCoreApplication::processEvents();
+        QCOMPARE(ticks.count(), 2);
+        QCOMPARE(score->text(), QStringLiteral("1"));
+        chase->keyDown(Up, 0);
+        chase->keyDown(Down, 0);
+        QCoreApplication::processEvents();
+        QCOMPARE(ticks.count(), 3); // two moves in one go need one tick
+        QTest::qWait(50);
+        QCOMPARE(ticks.count(), 3);
+        chase->on_Timer1_timeout();
+        QCoreApplication::processEvents();
+        QCOMPARE(ticks.count(), 4);
+        chase->Timer2->setEnabled(false);
+        chase->keyDown(Left, 0);
+        QCoreApplication::processEvents();
+        QCOMPARE(ticks.count(), 4);
+    }
+
+    void realPursuitTimer()
+    {
+        chase->newGame();
+        chase->Timer1->setInterval(40);
+        place(thief, cell(9, 9));
+        QTRY_COMPARE_WITH_TIMEOUT(policeman->pos(), cell(3, 3), 2000);
+        // The thief stands still: caught, through the real timers alone.
+        QTRY_COMPARE_WITH_TIMEOUT(visiblePanels(*form), QSet<int>({9}), 2000);
+    }
+
+    void escOnTheMenuAfterACaptureRunsTheHiddenBoard()
+    {
+        chase->newGame();
+        place(policeman, cell(6, 6));
+        place(thief, cell(6, 6));
+        chase->on_Timer2_timeout();
+        QCOMPARE(visiblePanels(*form), QSet<int>({9}));
+        form->showMenuScreen();
+        form->board.Label45->clear();
+        whenModal([](QWidget *box) { static_cast<QMessageBox *>(box)->accept(); });
+        chase->keyDown(Escape, 0);
+        QVERIFY(chase->Timer1->isActive());
+        QCoreApplication::processEvents();
+        // The next tick finds the pieces on one cell again.
+        QCOMPARE(visiblePanels(*form), QSet<int>({2, 4, 9}));
+        QCOMPARE(form->board.Label45->text(),
+                 QStringLiteral("A nyní malá rekapitulace ! Bylo dosaženo 1. levelu s celkovým ziskem 0 bodů. "));
+    }
+
+    void arrowsOnOtherScreensMoveTheHiddenThief()
+    {
+        chase->newGame();
+        chase->keyDown(Delete, 0);
+        form->showMenuScreen();
+        chase->keyDown(Left, 0);
+        QCOMPARE(thief->pos(), cell(8, 9));
+        QVERIFY(form->Picture[1]->isHidden());
+        chase->newGame();
+        QCOMPARE(thief->pos(), cell(9, 9));
+    }
+};
+
+QTEST_MAIN(TestChase)
+#include "tst_chase.moc"
