@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QToolButton>
 #include <QTimer>
 #include <QWindow>
 
@@ -98,6 +99,42 @@ private slots:
         row("Link1", 8, 288, 0, 0);
         row("Image1", 0, 0, 32, 32);
         row("Image2", 288, 288, 32, 32);
+        // Help
+        row("Label8", 0, 8, 481, 33);
+        row("Label4", 8, 48, 457, 153);
+        for (int i = 0; i < 4; ++i) {
+            row(qPrintable(QStringLiteral("Label%1").arg(9 + 2 * i)), 16, 208 + 24 * i, 73, 13);
+            row(qPrintable(QStringLiteral("Label%1").arg(10 + 2 * i)), 104, 208 + 24 * i, 121, 13);
+        }
+        row("Label17", 224, 208, 73, 13);
+        row("Label18", 312, 208, 81, 13);
+        row("Label19", 224, 232, 73, 13);
+        row("Label20", 312, 232, 81, 13);
+        row("Image106", 224, 256, 32, 32);
+        row("Image107", 256, 256, 36, 26);
+        row("Label21", 312, 256, 81, 25);
+        row("Command6", 408, 200, 65, 97);
+        // The key legend's frame: lines as their bounding boxes.
+        row("Line1", 8, 200, 393, 1);
+        row("Line2", 8, 296, 393, 1);
+        row("Line3", 8, 200, 1, 97);
+        row("Line4", 400, 200, 1, 97);
+        row("Line5", 8, 224, 393, 1);
+        row("Line6", 8, 248, 393, 1);
+        row("Line7", 8, 272, 201, 1);
+        row("Line8", 208, 200, 1, 97);
+        // Information
+        row("Label22", 8, 8, 481, 33);
+        row("Label27", 8, 48, 457, 97);
+        row("Label28", 8, 144, 457, 41);
+        row("Label29", 8, 200, 457, 17);
+        row("Label30", 8, 224, 0, 0);
+        row("Link2", 48, 224, 0, 0);
+        row("Label32", 8, 240, 0, 0);
+        row("Link3", 40, 240, 0, 0);
+        row("Label31", 8, 256, 0, 0);
+        row("Label33", 168, 224, 297, 57);
+        row("Command7", 8, 296, 457, 25);
     }
     void geometry()
     {
@@ -126,7 +163,7 @@ private slots:
         QTest::addColumn<bool>("bold");
         QTest::addColumn<QString>("text");
 
-        const QColor yellow(255, 255, 0), green(0, 255, 0), black(Qt::black), none;
+        const QColor yellow(255, 255, 0), green(0, 255, 0), black(Qt::black), grey(192, 192, 192), none;
         const auto row = [](const char *name, QColor fore, QColor back, const char *family, int pixels, bool bold,
                             const char *text) {
             QTest::newRow(name) << QString::fromLatin1(name) << fore << back << QString::fromLatin1(family) << pixels
@@ -160,6 +197,32 @@ private slots:
         row("Label42", green, black, "Arial", 19, false, "");
         row("Command16", black, green, "System", 13, true, "Zpět do hlavního menu.");
         row("Link1", yellow, black, "Arial", 15, true, TARVELOX_MAIL);
+        // Help
+        row("Label8", yellow, none, "Arial", 27, false, "Nápověda");
+        row("Label9", black, grey, "MS Sans Serif", 11, false, "Šipka doleva");
+        row("Label10", yellow, none, "MS Sans Serif", 11, false, "Pohyb doleva.");
+        row("Label11", black, grey, "MS Sans Serif", 11, false, "Šipka doprava");
+        row("Label12", yellow, none, "MS Sans Serif", 11, false, "Pohyb doprava.");
+        row("Label13", black, grey, "MS Sans Serif", 11, false, "Šipka nahoru");
+        row("Label14", yellow, none, "MS Sans Serif", 11, false, "Pohyb nahoru.");
+        row("Label15", black, grey, "MS Sans Serif", 11, false, "Šipka dolů");
+        row("Label16", yellow, none, "MS Sans Serif", 11, false, "Pohyb dolů.");
+        row("Label17", black, grey, "MS Sans Serif", 11, false, "Escape");
+        row("Label18", yellow, none, "MS Sans Serif", 11, false, "Pauza.");
+        row("Label19", black, grey, "MS Sans Serif", 11, false, "Delete");
+        row("Label20", yellow, none, "MS Sans Serif", 11, false, "Vzdát hru.");
+        row("Label21", yellow, none, "MS Sans Serif", 11, false, "Zloděj      Policista");
+        row("Command6", black, green, "System", 13, true, "Zpět");
+        // Information
+        row("Label22", yellow, black, "Arial", 27, false, "Informace");
+        row("Label29", green, none, "MS Sans Serif", 11, false,
+            "Budu rád, sdělíte-li mi váš názor na tuto hru. Ocením i konstruktivní kritiku a náměty.");
+        row("Label30", yellow, none, "MS Sans Serif", 11, false, "E-mail:");
+        row("Label32", yellow, none, "MS Sans Serif", 11, false, "Web:");
+        row("Label31", yellow, none, "MS Sans Serif", 11, false, "Tel./SMS: " TARVELOX_PHONE);
+        row("Link2", yellow, black, "MS Sans Serif", 11, false, TARVELOX_MAIL);
+        row("Link3", yellow, black, "MS Sans Serif", 11, false, TARVELOX_WEB_SITE);
+        row("Command7", black, green, "System", 13, true, "Zpět");
     }
     void looks()
     {
@@ -186,6 +249,100 @@ private slots:
         QCOMPARE(w->font().pixelSize(), pixels);
         QCOMPARE(w->font().bold(), bold);
         QCOMPARE(button ? button->text().replace(QLatin1String("&&"), QLatin1String("&")) : qobject_cast<QLabel *>(w)->text(), text);
+    }
+
+    // Every label that wraps shows all of its text inside its box.
+    void wrappedTextsFit()
+    {
+        Form1 form;
+        int checked = 0;
+        for (QLabel *label : form.findChildren<QLabel *>()) {
+            if (!label->wordWrap() || label->text().isEmpty())
+                continue;
+            const QRect box = label->contentsRect();
+            const QFontMetrics metrics(label->font());
+            const QRect needed = metrics.boundingRect(box, Qt::TextWordWrap | int(label->alignment()), label->text());
+            // Only the last line's descent may fall outside, as in the original boxes.
+            QVERIFY2(needed.height() - metrics.descent() <= box.height() && needed.width() <= box.width(),
+                     qPrintable(QStringLiteral("%1 needs %2x%3 in %4x%5").arg(label->objectName()).arg(needed.width())
+                                    .arg(needed.height()).arg(box.width()).arg(box.height())));
+            ++checked;
+        }
+        QVERIFY(checked >= 15);
+        // "Zloděj      Policista" stands on two lines.
+        auto *legend = form.findChild<QLabel *>(QStringLiteral("Label21"));
+        QCOMPARE(legend->heightForWidth(legend->width()) / QFontMetrics(legend->font()).height(), 2);
+    }
+
+    void helpPicturesAreTheDefaults()
+    {
+        Form1 form;
+        const auto same = [&](const char *name, const char *resource) {
+            return form.findChild<QLabel *>(QString::fromLatin1(name))->pixmap().toImage()
+                == QImage(QString::fromLatin1(resource)).convertToFormat(QImage::Format_ARGB32_Premultiplied)
+                       .convertToFormat(form.findChild<QLabel *>(QString::fromLatin1(name))->pixmap().toImage().format());
+        };
+        QVERIFY(same("Image106", ":/pictures/thief.ico"));
+        QVERIFY(same("Image107", ":/pictures/policeman.ico"));
+        auto *back = form.findChild<QToolButton *>(QStringLiteral("Command6"));
+        QCOMPARE(back->toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
+        QVERIFY(!back->icon().isNull());
+    }
+
+    // Real pixels of the window after a new game.
+    void grabShowsTheBoard()
+    {
+        Form1 form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        form.findChild<QAbstractButton *>(QStringLiteral("Command1"))->click();
+        const QImage shot = form.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(shot.size(), QSize(498, 404));
+        const auto count = [&](QRect box, auto test) {
+            int n = 0;
+            for (int y = box.top(); y <= box.bottom(); ++y)
+                for (int x = box.left(); x <= box.right(); ++x)
+                    n += test(shot.pixelColor(x, y)) ? 1 : 0;
+            return n;
+        };
+        const auto is = [](QColor c) { return [c](QColor p) { return p == c; }; };
+        const QColor red(255, 0, 0), black(0, 0, 0), yellow(255, 255, 0);
+        // The red frame: 8 left and top, 9 right, 11 at the bottom.
+        QCOMPARE(count(QRect(0, 0, 498, 8), is(red)), 498 * 8);
+        QCOMPARE(count(QRect(0, 0, 8, 404), is(red)), 8 * 404);
+        QCOMPARE(count(QRect(489, 0, 9, 404), is(red)), 9 * 404);
+        QCOMPARE(count(QRect(0, 393, 498, 11), is(red)), 498 * 11);
+        // Yellow title text on black.
+        const QRect title(10, 10, 477, 36);
+        QVERIFY(count(title, is(yellow)) > 100);
+        QVERIFY(count(title, is(black)) > title.width() * title.height() / 2);
+        // The board: black, the policeman at (0,0), the thief at (9,9), the first coin at (3,3).
+        const auto cell = [](int column, int row) { return QRect(10 + 32 * column, 50 + 32 * row, 32, 32); };
+        const auto notBlack = [](QColor p) { return p != QColor(0, 0, 0); };
+        QCOMPARE(count(cell(5, 5), notBlack), 0);
+        QCOMPARE(count(QRect(10, 50, 324, 324), notBlack),
+                 count(cell(0, 0), notBlack) + count(cell(9, 9), notBlack) + count(cell(3, 3), notBlack));
+        QVERIFY(count(cell(0, 0), [](QColor p) { return p.blue() > 120 && p.blue() > p.red() + 40; }) > 30);
+        QVERIFY(count(cell(9, 9), notBlack) > 200);
+        QVERIFY(count(cell(3, 3), [](QColor p) { return p.red() > 180 && p.green() > 120 && p.blue() < 100; }) > 60);
+        // Score and level values are on the score panel; the menu is gone.
+        QVERIFY(form.Picture[2]->isHidden());
+    }
+
+    void greenButtonFace()
+    {
+        Form1 form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        auto *button = form.findChild<QAbstractButton *>(QStringLiteral("Command5"));
+        const QImage face = button->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        // Flat green inside the bevel, black caption text.
+        QCOMPARE(face.pixelColor(6, 6), QColor(0, 255, 0));
+        QCOMPARE(face.pixelColor(face.width() - 6, face.height() - 6), QColor(0, 255, 0));
+        int blackText = 0;
+        for (int x = 0; x < face.width(); ++x)
+            blackText += face.pixelColor(x, face.height() / 2) == QColor(0, 0, 0) ? 1 : 0;
+        QVERIFY(blackText > 3);
     }
 
     // The fonts that stand in for the layout's faces are really there.
