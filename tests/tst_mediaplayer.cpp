@@ -1,0 +1,487 @@
+#include "mediaplayer.h"
+#include "musicfile.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QTemporaryFile>
+#include <QTimer>
+#include <QtTest>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+#include <unistd.h>
+
+namespace {
+
+constexpr int Rate = MusicEngine::SampleRate;
+// The setter must never hold up the UI thread; generous so a busy machine is no failure.
+constexpr qint64 SetterLimitMs = 20;
+// Longer than any tune the game ships (40 to 90 s), so the tail is a repeat.
+constexpr double PastAnyTuneSeconds = 95.0;
+constexpr double AudibleRms = 0.005;
+constexpr float SilentPeak = 1e-4f;
+// The tables only ask whether and which notes sound, which any General MIDI
+// font answers; the small one loads in a fifth of the default's time.
+const QStringList SmallSoundFont{QStringLiteral("/usr/share/sounds/sf2/TimGM6mb.sf2")};
+constexpr double LowHz = 82.41;   // MIDI note 40
+constexpr double HighHz = 1046.5; // MIDI note 84
+
+QString fixturesDir()
+{
+    const QString dir = qEnvironmentVariable("TARVELOX_FIXTURES");
+    return dir.isEmpty() ? QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/fixtures") : dir;
+}
+
+QString tunePath()
+{
+    const QString dir = qEnvironmentVariable("TARVELOX_ASSETS");
+    return (dir.isEmpty() ? QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/../assets") : dir)
+           + QStringLiteral("/hudba.mid");
+}
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// Interleaved stereo, pulled in device-sized periods like the sound card does.
+std::vector<float> renderSeconds(MediaPlayer &player, double seconds)
+{
+    const int periods = int(std::ceil(seconds * Rate / MusicEngine::PeriodFrames));
+    std::vector<float> out(size_t(periods) * MusicEngine::PeriodFrames * 2);
+    for (int i = 0; i < periods; ++i)
+        player.render(out.data() + size_t(i) * MusicEngine::PeriodFrames * 2, MusicEngine::PeriodFrames);
+    return out;
+}
+
+double rms(const std::vector<float> &stereo, double from, double to)
+{
+    const size_t begin = size_t(from * Rate) * 2;
+    const size_t end = std::min(stereo.size(), size_t(to * Rate) * 2);
+    double sum = 0;
+    for (size_t i = begin; i < end; ++i)
+        sum += double(stereo[i]) * stereo[i];
+    return end > begin ? std::sqrt(sum / double(end - begin)) : 0.0;
+}
+
+float peak(const std::vector<float> &stereo)
+{
+    float most = 0;
+    for (float v : stereo)
+        most = std::max(most, std::fabs(v));
+    return most;
+}
+
+// Goertzel power of the left channel at one frequency.
+double tonePower(const std::vector<float> &stereo, double hz)
+{
+    const double coeff = 2.0 * std::cos(2.0 * std::numbers::pi * hz / Rate);
+    double s1 = 0, s2 = 0;
+    for (size_t i = 0; i < stereo.size(); i += 2) {
+        const double s0 = stereo[i] + coeff * s1 - s2;
+        s2 = s1;
+        s1 = s0;
+    }
+    return s1 * s1 + s2 * s2 - coeff * s1 * s2;
+}
+
+int threadCount()
+{
+    return int(QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
+}
+
+QByteArray midiHeader(quint16 tracks)
+{
+    QByteArray bytes("MThd\0\0\0\6\0\1", 10);
+    bytes.append(char(tracks >> 8)).append(char(tracks & 0xff)).append("\x01\xe0", 2);
+    return bytes;
+}
+
+QByteArray trackChunk(const QByteArray &events)
+{
+    QByteArray bytes("MTrk");
+    const quint32 n = quint32(events.size());
+    bytes.append(char(n >> 24)).append(char(n >> 16)).append(char(n >> 8)).append(char(n));
+    return bytes + events;
+}
+
+// Redirects fd 2 into a file while alive; text() tells what was printed.
+class StderrCapture
+{
+public:
+    StderrCapture()
+    {
+        if (m_file.open()) {
+            fflush(stderr);
+            m_saved = dup(STDERR_FILENO);
+            dup2(m_file.handle(), STDERR_FILENO);
+        }
+    }
+    ~StderrCapture() { restore(); }
+    QByteArray text()
+    {
+        restore();
+        m_file.seek(0);
+        return m_file.readAll();
+    }
+
+private:
+    void restore()
+    {
+        if (m_saved < 0)
+            return;
+        fflush(stderr);
+        dup2(m_saved, STDERR_FILENO);
+        close(m_saved);
+        m_saved = -1;
+    }
+    QTemporaryFile m_file;
+    int m_saved = -1;
+};
+
+} // namespace
+
+class TestMediaPlayer : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void startsAtOnceOnOneWorker();
+    void playsAndRepeats();
+    void badFilesAreSilent_data();
+    void badFilesAreSilent();
+    void silentWithoutSoundFont_data();
+    void silentWithoutSoundFont();
+    void switchesTune_data();
+    void switchesTune();
+    void switchingWhileRendering();
+    void findsNameInAnyCase_data();
+    void findsNameInAnyCase();
+    void relativeNameInAnyCasePlays();
+    void aboutBoxNamesPlayerAndFile();
+    void silentWithoutSoundDevice();
+
+private:
+    QByteArray m_tune;
+};
+
+void TestMediaPlayer::initTestCase()
+{
+    m_tune = readAll(tunePath());
+    QVERIFY2(!m_tune.isEmpty(), qPrintable(tunePath()));
+    QVERIFY(QFileInfo::exists(fixturesDir() + QStringLiteral("/low.mid")));
+    QVERIFY(QFileInfo::exists(fixturesDir() + QStringLiteral("/high.mid")));
+}
+
+void TestMediaPlayer::startsAtOnceOnOneWorker()
+{
+    const int before = threadCount();
+    QElapsedTimer timer;
+    timer.start();
+    MediaPlayer player(MediaPlayer::Output::Offline);
+    player.setFileName(tunePath());
+    QCOMPARE_LT(timer.elapsed(), SetterLimitMs);
+
+    QVERIFY(player.waitUntilIdle());
+    QVERIFY(!player.soundFont().isEmpty());
+    // Loading the SoundFont must not leave a pool of OpenMP threads behind.
+    QCOMPARE_LE(threadCount() - before, 1);
+}
+
+void TestMediaPlayer::playsAndRepeats()
+{
+    MediaPlayer player(MediaPlayer::Output::Offline);
+    QCOMPARE(player.fileName(), QString());
+    player.setFileName(tunePath());
+    QCOMPARE(player.fileName(), tunePath());
+    QVERIFY(player.waitUntilIdle());
+
+    const std::vector<float> out = renderSeconds(player, PastAnyTuneSeconds);
+    // No silent second anywhere, the seam between two plays included.
+    for (int second = 0; second + 1 <= int(PastAnyTuneSeconds); ++second)
+        QVERIFY2(rms(out, second, second + 1) > AudibleRms, qPrintable(QStringLiteral("second %1").arg(second)));
+    QVERIFY(peak(out) < 1.0f);
+}
+
+void TestMediaPlayer::badFilesAreSilent_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("missing") << "missing";
+    QTest::newRow("unreadable") << "unreadable";
+    QTest::newRow("parent is a file") << "parentIsFile";
+    QTest::newRow("directory") << "directory";
+    QTest::newRow("empty") << "empty";
+    QTest::newRow("header only") << "headerOnly";
+    QTest::newRow("truncated") << "truncated";
+    QTest::newRow("no length") << "noLength";
+    QTest::newRow("random bytes") << "random";
+    QTest::newRow("header then garbage") << "garbage";
+    QTest::newRow("50 MB of notes") << "huge";
+}
+
+void TestMediaPlayer::badFilesAreSilent()
+{
+    QFETCH(QString, kind);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QString path = dir.filePath(QStringLiteral("hudba.mid"));
+
+    QRandomGenerator random(1234);
+    QByteArray bytes;
+    if (kind == QLatin1String("empty")) {
+        QVERIFY(writeFile(path, {}));
+    } else if (kind == QLatin1String("headerOnly")) {
+        QVERIFY(writeFile(path, midiHeader(1)));
+    } else if (kind == QLatin1String("truncated")) {
+        QVERIFY(writeFile(path, m_tune.left(m_tune.size() / 2)));
+    } else if (kind == QLatin1String("noLength")) {
+        // Everything at tick 0: FluidSynth would repeat this for ever without returning.
+        QVERIFY(writeFile(path, midiHeader(1) + trackChunk(QByteArray("\0\xc0\x00\0\xff\x2f\0", 7))));
+    } else if (kind == QLatin1String("random")) {
+        bytes.resize(64 * 1024);
+        random.fillRange(reinterpret_cast<quint32 *>(bytes.data()), bytes.size() / 4);
+        QVERIFY(writeFile(path, bytes));
+    } else if (kind == QLatin1String("garbage")) {
+        bytes.resize(4096);
+        random.fillRange(reinterpret_cast<quint32 *>(bytes.data()), bytes.size() / 4);
+        QVERIFY(writeFile(path, midiHeader(1) + bytes));
+    } else if (kind == QLatin1String("huge")) {
+        // A real, playable tune, only far too big to be one of ours.
+        QByteArray events;
+        const QByteArray note("\x00\x90\x3c\x64\x10\x80\x3c\x40", 8);
+        events.reserve(50 * 1024 * 1024);
+        while (events.size() < 50 * 1024 * 1024)
+            events += note;
+        QVERIFY(writeFile(path, midiHeader(1) + trackChunk(events + QByteArray("\0\xff\x2f\0", 4))));
+    } else if (kind == QLatin1String("directory")) {
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("hudba.mid")));
+    } else if (kind == QLatin1String("parentIsFile")) {
+        QVERIFY(writeFile(path, m_tune));
+        path += QStringLiteral("/hudba.mid");
+    } else if (kind == QLatin1String("unreadable")) {
+        QVERIFY(writeFile(path, m_tune));
+        QVERIFY(QFile::setPermissions(path, {}));
+        QFile probe(path);
+        if (probe.open(QIODevice::ReadOnly))
+            QSKIP("this user reads files whatever their permissions");
+    }
+
+    StderrCapture stderrCapture;
+    MediaPlayer player(MediaPlayer::Output::Offline, SmallSoundFont);
+    QElapsedTimer timer;
+    timer.start();
+    player.setFileName(path);
+    QCOMPARE_LT(timer.elapsed(), SetterLimitMs);
+    QVERIFY(player.waitUntilIdle());
+    QVERIFY(!player.soundFont().isEmpty()); // else silence proves nothing
+
+    timer.restart();
+    const std::vector<float> out = renderSeconds(player, 2.0);
+    QCOMPARE_LT(timer.elapsed(), 2000);
+    QCOMPARE_LT(peak(out), SilentPeak);
+    QCOMPARE(stderrCapture.text(), QByteArray());
+}
+
+void TestMediaPlayer::silentWithoutSoundFont_data()
+{
+    QTest::addColumn<bool>("exists");
+    QTest::newRow("missing") << false;
+    QTest::newRow("not a SoundFont") << true;
+}
+
+void TestMediaPlayer::silentWithoutSoundFont()
+{
+    QFETCH(bool, exists);
+    QTemporaryDir dir;
+    const QString font = dir.filePath(QStringLiteral("broken.sf2"));
+    if (exists)
+        QVERIFY(writeFile(font, QByteArray("RIFF\x10\0\0\0sfbkLIST", 16) + m_tune));
+
+    StderrCapture stderrCapture;
+    MediaPlayer player(MediaPlayer::Output::Offline, {font});
+    player.setFileName(tunePath());
+    QVERIFY(player.waitUntilIdle());
+    QCOMPARE(player.soundFont(), QString());
+    QCOMPARE_LT(peak(renderSeconds(player, 1.0)), SilentPeak);
+    QCOMPARE(stderrCapture.text(), QByteArray());
+}
+
+void TestMediaPlayer::switchesTune_data()
+{
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("second");
+    QTest::addColumn<double>("expectedHz"); // 0: silence
+    QTest::newRow("low to high") << "low.mid" << "high.mid" << HighHz;
+    QTest::newRow("high to low") << "high.mid" << "low.mid" << LowHz;
+    QTest::newRow("low to missing") << "low.mid" << "missing.mid" << 0.0;
+    QTest::newRow("high to no name") << "high.mid" << "" << 0.0;
+}
+
+void TestMediaPlayer::switchesTune()
+{
+    QFETCH(QString, first);
+    QFETCH(QString, second);
+    QFETCH(double, expectedHz);
+    const QDir fixtures(fixturesDir());
+
+    MediaPlayer player(MediaPlayer::Output::Offline, SmallSoundFont);
+    player.setFileName(fixtures.filePath(first));
+    QVERIFY(player.waitUntilIdle());
+    const std::vector<float> before = renderSeconds(player, 1.5);
+    const bool firstIsLow = first == QLatin1String("low.mid");
+    QCOMPARE_GT(tonePower(before, firstIsLow ? LowHz : HighHz), 10 * tonePower(before, firstIsLow ? HighHz : LowHz));
+
+    player.setFileName(second.isEmpty() ? second : fixtures.filePath(second));
+    QVERIFY(player.waitUntilIdle());
+    renderSeconds(player, 1.0); // the old tune's reverb dies away
+    const std::vector<float> after = renderSeconds(player, 1.5);
+    if (expectedHz == 0.0) {
+        QCOMPARE_LT(peak(after), SilentPeak); // no note left hanging
+    } else {
+        const double other = expectedHz == LowHz ? HighHz : LowHz;
+        QCOMPARE_GT(tonePower(after, expectedHz), 10 * tonePower(after, other));
+    }
+}
+
+void TestMediaPlayer::switchingWhileRendering()
+{
+    // The worker swaps tunes while this thread renders, as the sound card's thread does.
+    const QDir fixtures(fixturesDir());
+    const QStringList names{fixtures.filePath(QStringLiteral("low.mid")), fixtures.filePath(QStringLiteral("missing.mid")),
+                            tunePath(), fixtures.filePath(QStringLiteral("high.mid"))};
+    MediaPlayer player(MediaPlayer::Output::Offline, SmallSoundFont);
+    QVERIFY(player.waitUntilIdle());
+    std::vector<float> period(2 * MusicEngine::PeriodFrames);
+    for (int i = 0; i < 400; ++i) {
+        player.setFileName(names.at(i % names.size()));
+        for (int j = 0; j < 1 + i % 3; ++j)
+            player.render(period.data(), MusicEngine::PeriodFrames);
+    }
+    QVERIFY(player.waitUntilIdle());
+    renderSeconds(player, 1.0);
+    const std::vector<float> out = renderSeconds(player, 1.0);
+    QCOMPARE_GT(tonePower(out, HighHz), 10 * tonePower(out, LowHz));
+}
+
+void TestMediaPlayer::findsNameInAnyCase_data()
+{
+    QTest::addColumn<QStringList>("files");
+    QTest::addColumn<QString>("asked");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("exact") << QStringList{"hudba.mid"} << "hudba.mid" << "hudba.mid";
+    QTest::newRow("capital") << QStringList{"hudba.mid"} << "Hudba.mid" << "hudba.mid";
+    QTest::newRow("all upper") << QStringList{"hudba.mid"} << "HUDBA.MID" << "hudba.mid";
+    QTest::newRow("folder too") << QStringList{"Hudba/hudba.mid"} << "hudba/HUDBA.mid" << "Hudba/hudba.mid";
+    QTest::newRow("exact wins") << QStringList{"hudba.mid", "Hudba.mid"} << "Hudba.mid" << "Hudba.mid";
+    QTest::newRow("missing stays") << QStringList{"hudba.mid"} << "hudba2.mid" << "hudba2.mid";
+}
+
+void TestMediaPlayer::findsNameInAnyCase()
+{
+    QFETCH(QStringList, files);
+    QFETCH(QString, asked);
+    QFETCH(QString, expected);
+    QTemporaryDir dir;
+    for (const QString &file : files) {
+        QVERIFY(QDir(dir.path()).mkpath(QFileInfo(file).path()));
+        QVERIFY(writeFile(dir.filePath(file), m_tune));
+    }
+    QCOMPARE(MusicFile::resolve(dir.filePath(asked)), dir.filePath(expected));
+}
+
+void TestMediaPlayer::relativeNameInAnyCasePlays()
+{
+    QTemporaryDir dir;
+    QTemporaryDir elsewhere;
+    QVERIFY(writeFile(dir.filePath(QStringLiteral("hudba.mid")), m_tune));
+    const QString start = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(dir.path()));
+
+    MediaPlayer player(MediaPlayer::Output::Offline);
+    player.setFileName(QStringLiteral("Hudba.mid"));
+    // The name means the folder current when it was set, not one chosen later.
+    QVERIFY(QDir::setCurrent(elsewhere.path()));
+    const bool idle = player.waitUntilIdle();
+    QVERIFY(QDir::setCurrent(start));
+    QVERIFY(idle);
+    QCOMPARE(player.fileName(), QStringLiteral("Hudba.mid"));
+    QCOMPARE_GT(rms(renderSeconds(player, 2.0), 0.0, 2.0), AudibleRms);
+}
+
+void TestMediaPlayer::aboutBoxNamesPlayerAndFile()
+{
+    MediaPlayer player(MediaPlayer::Output::Offline);
+    player.setFileName(tunePath());
+    QVERIFY(player.waitUntilIdle());
+
+    QString title;
+    QString text;
+    QTimer closer;
+    connect(&closer, &QTimer::timeout, this, [&] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            title = box->windowTitle();
+            text = box->text();
+            box->accept();
+        }
+    });
+    closer.start(10);
+    QWidget parent;
+    player.aboutBox(&parent);
+
+    const QString version = MusicEngine::synthVersion();
+    QVERIFY(QRegularExpression(QStringLiteral("^\\d+\\.\\d+\\.\\d+")).match(version).hasMatch());
+    QVERIFY(!title.isEmpty());
+    QVERIFY2(text.contains(QStringLiteral("FluidSynth ") + version), qPrintable(text));
+    QVERIFY2(text.contains(QFileInfo(player.soundFont()).canonicalFilePath()), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("hudba.mid")), qPrintable(text));
+}
+
+void TestMediaPlayer::silentWithoutSoundDevice()
+{
+    // Run where a "file" driver would leave fluidsynth.wav behind.
+    QTemporaryDir dir;
+    const QString start = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(dir.path()));
+    QVERIFY(writeFile(QStringLiteral("hudba.mid"), m_tune));
+
+    StderrCapture stderrCapture;
+    QElapsedTimer timer;
+    {
+        auto player = std::make_unique<MediaPlayer>();
+        player->setObjectName(QStringLiteral("MediaPlayer1"));
+        timer.start();
+        player->setFileName(QStringLiteral("hudba.mid"));
+        QCOMPARE_LT(timer.elapsed(), SetterLimitMs);
+        QVERIFY(player->waitUntilIdle());
+        QTest::qWait(200); // let a device, if any, play a little
+        timer.restart();
+    }
+    const qint64 destroyMs = timer.elapsed();
+    const QByteArray printed = stderrCapture.text();
+    const QStringList left = QDir().entryList(QDir::Files);
+    QVERIFY(QDir::setCurrent(start));
+
+    QCOMPARE_LT(destroyMs, 500);
+    QCOMPARE(printed, QByteArray());
+    QCOMPARE(left, QStringList{QStringLiteral("hudba.mid")});
+}
+
+QTEST_MAIN(TestMediaPlayer)
+#include "tst_mediaplayer.moc"
