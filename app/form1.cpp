@@ -7,9 +7,12 @@
 #include "layout.h"
 #include "mediaplayer.h"
 #include "panel.h"
+#include "settingspanel.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QScreen>
 #include <QTimer>
 
@@ -66,6 +69,25 @@ Form1::Form1(QWidget *parent)
     MediaPlayer1->setObjectName(QStringLiteral("MediaPlayer1"));
     MediaPlayer1->setFileName(QStringLiteral("hudba.mid"));
 
+    SettingsPanel::Widgets s;
+    s.Form1 = this;
+    s.Label34 = widget<QLabel>("Label34");
+    s.Text1 = widget<QLineEdit>("Text1");
+    s.Command8 = widget<QAbstractButton>("Command8");
+    s.Command9 = widget<QAbstractButton>("Command9");
+    s.Command10 = widget<QAbstractButton>("Command10");
+    s.Command11 = widget<QAbstractButton>("Command11");
+    s.Command12 = widget<QAbstractButton>("Command12");
+    s.Command13 = widget<QAbstractButton>("Command13");
+    s.Command14 = widget<QAbstractButton>("Command14");
+    s.Command15 = widget<QAbstractButton>("Command15");
+    s.Picture1 = Picture[1];
+    s.Image1 = board.Image[1];
+    s.Image2 = board.Image[2];
+    s.MediaPlayer1 = MediaPlayer1;
+    s.showMenuScreen = [this] { showMenuScreen(); };
+    settings = new SettingsPanel(s, this);
+
     QMetaObject::connectSlotsByName(this);
 
     if (const QScreen *screen = QGuiApplication::primaryScreen())
@@ -117,8 +139,6 @@ void Form1::on_Command4_clicked() { showOnly(6); }
 void Form1::on_Command5_clicked() { endProgram(); }
 void Form1::on_Command6_clicked() { showMenuScreen(); }
 void Form1::on_Command7_clicked() { showMenuScreen(); }
-void Form1::on_Command8_clicked() { showMenuScreen(); }
-void Form1::on_Command9_clicked() { showMenuScreen(); }
 void Form1::on_Command16_clicked() { showMenuScreen(); }
 void Form1::on_Command17_clicked() { showMenuScreen(); }
 void Form1::on_Command18_clicked() { showMenuScreen(); }

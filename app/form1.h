@@ -11,6 +11,7 @@ class FooterTips;
 class MediaPlayer;
 class Panel;
 class QLabel;
+class SettingsPanel;
 
 // The main window: title, footer and the ten screen panels, built from the
 // layout tables; start-up and the navigation between screens.
@@ -34,6 +35,7 @@ public:
     MediaPlayer *MediaPlayer1;
     Chase *chase;
     FooterTips *footer;
+    SettingsPanel *settings;
     BoardWidgets board;
 
 private slots:
@@ -44,8 +46,6 @@ private slots:
     void on_Command5_clicked();
     void on_Command6_clicked();
     void on_Command7_clicked();
-    void on_Command8_clicked();
-    void on_Command9_clicked();
     void on_Command16_clicked();
     void on_Command17_clicked();
     void on_Command18_clicked();

@@ -1,0 +1,345 @@
+#include "application.h"
+#include "chase.h"
+#include "commondialog.h"
+#include "eventtick.h"
+#include "form1.h"
+#include "form2.h"
+#include "mediaplayer.h"
+#include "panel.h"
+#include "settingspanel.h"
+#include "syscolors.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QColorDialog>
+#include <QDir>
+#include <QFileDialog>
+#include <QImageWriter>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+
+// The settings screen: choices wait in its controls, the dialogs fill them,
+// "Zpět && uložit" applies them to the board and the player.
+class TestSettingsPanel : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir dir;
+    QString policemanFile; // a new policeman picture, solid blue
+    QString thiefFile;     // a new thief picture, solid green
+    QString brokenFile;    // named like an icon, but no picture
+
+    static QImage solid(int size, QColor colour)
+    {
+        QImage image(size, size, QImage::Format_ARGB32);
+        image.fill(colour);
+        return image;
+    }
+
+    static QImage imageOf(const QPixmap &pixmap) { return pixmap.toImage().convertToFormat(QImage::Format_ARGB32); }
+    static QImage resource(const char *name) { return imageOf(QPixmap(QString::fromLatin1(name))); }
+    static QImage defaultPoliceman() { return resource(":/pictures/policeman.ico"); }
+    static QImage defaultThief() { return resource(":/pictures/thief.ico"); }
+    static QImage pictureOf(Form1 &form, const char *button)
+    {
+        return imageOf(SettingsPanel::picture(form.findChild<QAbstractButton *>(QString::fromLatin1(button))));
+    }
+
+    static QAbstractButton *button(Form1 &form, const char *name)
+    {
+        auto *b = form.findChild<QAbstractButton *>(QString::fromLatin1(name));
+        if (!b)
+            qFatal("no button %s", name);
+        return b;
+    }
+    static QColor swatch(Form1 &form) { return form.findChild<QLabel *>("Label34")->palette().color(QPalette::Window); }
+    static QLineEdit *text1(Form1 &form) { return form.findChild<QLineEdit *>("Text1"); }
+
+    static QSet<int> visiblePanels(const Form1 &form)
+    {
+        QSet<int> shown;
+        for (int n = 1; n <= 10; ++n) {
+            if (!form.Picture[n]->isHidden())
+                shown.insert(n);
+        }
+        return shown;
+    }
+
+    // Clicks the button and lets act handle the modal dialog it opens; a
+    // dialog that act leaves open is rejected, so a failing check cannot hang.
+    static void clickWithDialog(QAbstractButton *target, const std::function<void(QDialog *)> &act)
+    {
+        bool seen = false;
+        QTimer poll;
+        poll.setInterval(10);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+            if (!dialog || seen)
+                return;
+            seen = true;
+            act(dialog);
+            if (dialog->isVisible())
+                dialog->reject();
+        });
+        poll.start();
+        target->click();
+        QVERIFY2(seen, "no modal dialog opened");
+    }
+
+    // Chooses a colour in the colour dialog; returns the colour it started from.
+    static QColor chooseColour(Form1 &form, const QColor &colour, bool ok = true)
+    {
+        QColor start;
+        clickWithDialog(button(form, "Command10"), [&](QDialog *dialog) {
+            auto *colours = qobject_cast<QColorDialog *>(dialog);
+            if (!colours)
+                return;
+            start = colours->currentColor();
+            colours->setCurrentColor(colour);
+            ok ? colours->accept() : colours->reject();
+        });
+        return start;
+    }
+
+    // Picks a file in the open dialog behind the button; returns the filters it offered.
+    static QStringList chooseFile(Form1 &form, const char *name, const QString &file, bool ok = true)
+    {
+        QStringList filters;
+        clickWithDialog(button(form, name), [&](QDialog *dialog) {
+            auto *files = qobject_cast<QFileDialog *>(dialog);
+            if (!files)
+                return;
+            filters = files->nameFilters();
+            // Typed into the name box, as the player would; the dialog's own listing may still be loading.
+            auto *name = files->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+            if (!name)
+                return;
+            name->setText(file);
+            // QFileDialog hides accept(); the dialog's own one still runs.
+            ok ? dialog->accept() : dialog->reject();
+        });
+        return filters;
+    }
+
+    static void openSettings(Form1 &form)
+    {
+        button(form, "Command2")->click();
+        QCOMPARE(visiblePanels(form), QSet<int>{7});
+    }
+
+private slots:
+    void initTestCase()
+    {
+        Application::setUp();
+        QVERIFY(dir.isValid());
+        policemanFile = dir.filePath(QStringLiteral("modrý policista.ico"));
+        thiefFile = dir.filePath(QStringLiteral("zelený zloděj.ico"));
+        brokenFile = dir.filePath(QStringLiteral("rozbitá.ico"));
+        QVERIFY(QImageWriter(policemanFile, "ico").write(solid(32, Qt::blue)));
+        QVERIFY(QImageWriter(thiefFile, "ico").write(solid(32, Qt::green)));
+        QFile broken(brokenFile);
+        QVERIFY(broken.open(QIODevice::WriteOnly));
+        broken.write("\0\0\1\0\1\0 garbage", 16);
+    }
+
+    void discardKeepsChoicesPendingUntilSave()
+    {
+        Form1 form;
+        form.show();
+        openSettings(form);
+        chooseColour(form, QColor(200, 40, 10));
+        chooseFile(form, "Command14", thiefFile);
+        text1(form)->setText(QStringLiteral("jiná.mid"));
+        button(form, "Command9")->click();
+        QCOMPARE(visiblePanels(form), QSet<int>({2, 4}));
+        QCOMPARE(form.MediaPlayer1->fileName(), QStringLiteral("hudba.mid"));
+
+        form.chase->newGame();
+        QCOMPARE(form.Picture[1]->background(), QColor(Qt::black));
+        QCOMPARE(imageOf(form.board.Image[2]->pixmap()), defaultThief());
+        QCOMPARE(imageOf(form.board.Image[1]->pixmap()), defaultPoliceman());
+
+        form.chase->Timer1->stop();
+        form.chase->Timer2->setEnabled(false);
+        form.showMenuScreen();
+        openSettings(form);
+        QCOMPARE(swatch(form), QColor(200, 40, 10));
+        QCOMPARE(pictureOf(form, "Command14"), solid(32, Qt::green));
+        QCOMPARE(text1(form)->text(), QStringLiteral("jiná.mid"));
+
+        button(form, "Command8")->click();
+        QCOMPARE(form.MediaPlayer1->fileName(), QStringLiteral("jiná.mid"));
+        QCOMPARE(visiblePanels(form), QSet<int>({2, 4}));
+        form.chase->newGame();
+        QCOMPARE(form.Picture[1]->background(), QColor(200, 40, 10));
+        QCOMPARE(imageOf(form.board.Image[2]->pixmap()), solid(32, Qt::green));
+        QCOMPARE(imageOf(form.board.Image[1]->pixmap()), defaultPoliceman());
+    }
+
+    void originalRestoresTheDefaultPictures()
+    {
+        Form1 form;
+        form.show();
+        openSettings(form);
+        chooseFile(form, "Command13", policemanFile);
+        chooseFile(form, "Command14", thiefFile);
+        button(form, "Command8")->click();
+        QCOMPARE(imageOf(form.board.Image[1]->pixmap()), solid(32, Qt::blue));
+        QCOMPARE(imageOf(form.board.Image[2]->pixmap()), solid(32, Qt::green));
+
+        openSettings(form);
+        QVERIFY(!form.settings->form2());
+        button(form, "Command15")->click();
+        QCOMPARE(pictureOf(form, "Command13"), defaultPoliceman());
+        QCOMPARE(pictureOf(form, "Command14"), defaultThief());
+        // The keeper of the defaults exists now, but is never shown.
+        QVERIFY(form.settings->form2());
+        QVERIFY(form.settings->form2()->isHidden());
+        // Nothing reaches the board before saving.
+        QCOMPARE(imageOf(form.board.Image[1]->pixmap()), solid(32, Qt::blue));
+
+        button(form, "Command8")->click();
+        QCOMPARE(imageOf(form.board.Image[1]->pixmap()), defaultPoliceman());
+        QCOMPARE(imageOf(form.board.Image[2]->pixmap()), defaultThief());
+    }
+
+    void savingUntouchedAppliesTheSwatchColour()
+    {
+        Form1 form;
+        form.show();
+        openSettings(form);
+        button(form, "Command8")->click();
+        QCOMPARE(form.Picture[1]->background(), SysColors::color(8));
+        QCOMPARE(form.Picture[1]->background(), QColor(Qt::black));
+        QCOMPARE(form.MediaPlayer1->fileName(), QStringLiteral("Hudba.mid"));
+        QCOMPARE(imageOf(form.board.Image[1]->pixmap()), defaultPoliceman());
+        QCOMPARE(imageOf(form.board.Image[2]->pixmap()), defaultThief());
+        QCOMPARE(visiblePanels(form), QSet<int>({2, 4}));
+    }
+
+    void colourDialogStartsFromItsLastChoice()
+    {
+        Form1 form;
+        form.show();
+        openSettings(form);
+        const QColor first(10, 120, 230), second(250, 250, 0);
+        QCOMPARE(chooseColour(form, first), QColor(Qt::black));
+        QCOMPARE(swatch(form), first);
+        // Cancel changes nothing, neither the swatch nor where the dialog starts.
+        QCOMPARE(chooseColour(form, second, false), first);
+        QCOMPARE(swatch(form), first);
+        QCOMPARE(chooseColour(form, second), first);
+        QCOMPARE(swatch(form), second);
+        QCOMPARE(form.settings->CommonDialog1->color(), second);
+        // Only saving reaches the board.
+        QCOMPARE(form.Picture[1]->background(), QColor(Qt::black));
+    }
+
+    void musicDialogFillsTheTextBox()
+    {
+        Form1 form;
+        form.show();
+        openSettings(form);
+        const QString midi = QDir(qEnvironmentVariable("TARVELOX_FIXTURES")).absoluteFilePath("high.mid");
+        QVERIFY(QFile::exists(midi));
+
+        QCOMPARE(chooseFile(form, "Command11", midi, false), QStringList{"Sekvence MIDI (*.mid)"});
+        QCOMPARE(text1(form)->text(), QStringLiteral("Hudba.mid"));
+        QCOMPARE(chooseFile(form, "Command11", midi), QStringList{"Sekvence MIDI (*.mid)"});
+        QCOMPARE(text1(form)->text(), midi);
+        QCOMPARE(form.MediaPlayer1->fileName(), QStringLiteral("hudba.mid"));
+    }
+
+    void pictureDialogs_data()
+    {
+        QTest::addColumn<QString>("chosen");  // button whose dialog is used
+        QTest::addColumn<QString>("other");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<bool>("changes");
+        for (const char *name : {"Command13", "Command14"}) {
+            const QString chosen = QString::fromLatin1(name);
+            const QString other = chosen == QLatin1String("Command13") ? "Command14" : "Command13";
+            QTest::addRow("%s picture", name) << chosen << other << thiefFile << true << true;
+            QTest::addRow("%s cancelled", name) << chosen << other << thiefFile << false << false;
+            QTest::addRow("%s broken file", name) << chosen << other << brokenFile << true << false;
+            QTest::addRow("%s missing file", name) << chosen << other << dir.filePath("není.ico") << true << false;
+        }
+    }
+    void pictureDialogs()
+    {
+        QFETCH(QString, chosen);
+        QFETCH(QString, other);
+        QFETCH(QString, file);
+        QFETCH(bool, ok);
+        QFETCH(bool, changes);
+        Form1 form;
+        form.show();
+        openSettings(form);
+        const QImage before = pictureOf(form, qPrintable(chosen));
+        const QImage otherBefore = pictureOf(form, qPrintable(other));
+        QVERIFY(!before.isNull());
+
+        QCOMPARE(chooseFile(form, qPrintable(chosen), file, ok), QStringList{"Ikona (*.ico)"});
+        QCOMPARE(pictureOf(form, qPrintable(chosen)), changes ? solid(32, Qt::green) : before);
+        QCOMPARE(pictureOf(form, qPrintable(other)), otherBefore);
+        QCOMPARE(visiblePanels(form), QSet<int>{7});
+    }
+
+    void saveAppliesEverythingAndTheNewGameShowsIt()
+    {
+        Form1 form;
+        form.show();
+        openSettings(form);
+        // A plain path: nothing in it may run, however it looks.
+        const QString marker = dir.filePath(QStringLiteral("ran"));
+        const QString music = dir.filePath(QStringLiteral("Píseň č. 1; touch %1 $(touch %1) & `touch %1`.mid").arg(marker));
+        chooseColour(form, QColor(0, 0, 255));
+        chooseFile(form, "Command13", policemanFile);
+        chooseFile(form, "Command14", thiefFile);
+        text1(form)->setText(music);
+
+        button(form, "Command8")->click();
+        QCOMPARE(form.MediaPlayer1->fileName(), music);
+        form.MediaPlayer1->waitUntilIdle();
+        QVERIFY(!QFile::exists(marker));
+
+        form.chase->newGame();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QCOMPARE(form.Picture[1]->background(), QColor(0, 0, 255));
+        QCOMPARE(imageOf(form.board.Image[1]->pixmap()), solid(32, Qt::blue));
+        QCOMPARE(imageOf(form.board.Image[2]->pixmap()), solid(32, Qt::green));
+        // On screen: both pieces fill their cell on the new board colour.
+        const QImage board = form.Picture[1]->grab().toImage();
+        const QPoint inner(2, 2);
+        QCOMPARE(board.pixelColor(inner + QPoint(16, 16)), QColor(Qt::blue));
+        QCOMPARE(board.pixelColor(inner + QPoint(288 + 16, 288 + 16)), QColor(Qt::green));
+        QCOMPARE(board.pixelColor(inner + QPoint(160, 40)), QColor(0, 0, 255));
+    }
+
+    void aboutOcxShowsThePlayersBox()
+    {
+        Form1 form;
+        form.show();
+        openSettings(form);
+        QString shown;
+        clickWithDialog(button(form, "Command12"), [&](QDialog *dialog) {
+            if (dialog->parentWidget() == &form && qobject_cast<QMessageBox *>(dialog))
+                shown = dialog->windowTitle();
+            dialog->accept();
+        });
+        QVERIFY(!shown.isEmpty());
+        QCOMPARE(visiblePanels(form), QSet<int>{7});
+        QCOMPARE(form.MediaPlayer1->fileName(), QStringLiteral("hudba.mid"));
+    }
+};
+
+QTEST_MAIN(TestSettingsPanel)
+#include "tst_settingspanel.moc"
