@@ -1,6 +1,6 @@
-#include "form1.h"
-
 #include "application.h"
+#include "form1.h"
+#include "terminationwatcher.h"
 
 #include <QApplication>
 
@@ -9,6 +9,7 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     Application::setUp();
 
+    TerminationWatcher termination;
     Form1 form;
     form.show();
     return app.exec();
