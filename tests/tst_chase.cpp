@@ -3,6 +3,7 @@
 #include "coinroute.h"
 #include "eventtick.h"
 #include "form1.h"
+#include "testsupport.h"
 #include "keyboardpreview.h"
 #include "panel.h"
 
@@ -22,16 +23,6 @@ enum Key { Escape = 27, Left = 37, Up = 38, Right = 39, Down = 40, Delete = 46 }
 QPoint cell(int column, int row)
 {
     return {column * 32, row * 32};
-}
-
-QSet<int> visiblePanels(const Form1 &form)
-{
-    QSet<int> shown;
-    for (int n = 1; n <= 10; ++n) {
-        if (!form.Picture[n]->isHidden())
-            shown.insert(n);
-    }
-    return shown;
 }
 
 QList<int> visibleCoins(const Form1 &form)

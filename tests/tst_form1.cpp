@@ -3,6 +3,7 @@
 #include "coinroute.h"
 #include "eventtick.h"
 #include "form1.h"
+#include "testsupport.h"
 #include "keyboardpreview.h"
 #include "footertips.h"
 #include "panel.h"
@@ -26,15 +27,6 @@ private:
     static QWidget *find(Form1 &form, const QString &name)
     {
         return name == QLatin1String("Form1") ? &form : form.findChild<QWidget *>(name);
-    }
-    static QSet<int> visiblePanels(const Form1 &form)
-    {
-        QSet<int> shown;
-        for (int n = 1; n <= 10; ++n) {
-            if (!form.Picture[n]->isHidden())
-                shown.insert(n);
-        }
-        return shown;
     }
 
 private slots:

@@ -3,6 +3,7 @@
 #include "commondialog.h"
 #include "eventtick.h"
 #include "form1.h"
+#include "testsupport.h"
 #include "form2.h"
 #include "mediaplayer.h"
 #include "panel.h"
@@ -62,15 +63,6 @@ private:
     static QColor swatch(Form1 &form) { return form.findChild<QLabel *>("Label34")->palette().color(QPalette::Window); }
     static QLineEdit *text1(Form1 &form) { return form.findChild<QLineEdit *>("Text1"); }
 
-    static QSet<int> visiblePanels(const Form1 &form)
-    {
-        QSet<int> shown;
-        for (int n = 1; n <= 10; ++n) {
-            if (!form.Picture[n]->isHidden())
-                shown.insert(n);
-        }
-        return shown;
-    }
 
     // Clicks the button and lets act handle the modal dialog it opens; a
     // dialog that act leaves open is rejected, so a failing check cannot hang.
