@@ -6,7 +6,9 @@
 #include "shape.h"
 #include "syscolors.h"
 
+#include <QFile>
 #include <QFont>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -93,10 +95,28 @@ QWidget *makeButton(const Row &row, QWidget *parent)
     return button;
 }
 
+QPixmap pictureOf(const char *path)
+{
+    // On a dense screen the drawn-twice-as-large twin keeps the artwork sharp.
+    const QString name = QString::fromLatin1(path);
+    if (qGuiApp->devicePixelRatio() > 1.0) {
+        qsizetype dot = name.lastIndexOf(u'.');
+        if (dot < 0)
+            dot = name.size();
+        const QString twin = name.left(dot) + QStringLiteral("@2x") + name.mid(dot);
+        if (QFile::exists(twin)) {
+            QPixmap picture(twin);
+            picture.setDevicePixelRatio(2.0);
+            return picture;
+        }
+    }
+    return QPixmap(name);
+}
+
 QWidget *makeImage(const Row &row, QWidget *parent)
 {
     auto *image = new QLabel(parent);
-    image->setPixmap(QPixmap(QString::fromLatin1(row.text)));
+    image->setPixmap(pictureOf(row.text));
     image->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     image->setScaledContents(row.kind == Kind::StretchImage);
     return image;
