@@ -61,5 +61,5 @@ differ() {
 # Clicks at a point of the window's client area.
 click() {
     xdotool mousemove --window "$window" "$1" "$2" click 1
-    sleep 0.3
+    sleep 0.5
 }

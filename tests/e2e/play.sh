@@ -25,17 +25,16 @@ read -r r g b < <(mean start "$(cx 3)" "$(cy 3)" 32 32)
 [ "$r" -gt 40 ] && [ "$b" -lt "$r" ] || fail "no gold coin at (3,3): $r $g $b"
 [ "$(differ start "$(cx 9)" "$(cy 9)" 32 32 start "$(cx 5)" "$(cy 5)")" -gt 100 ] || fail "no thief at (9,9)"
 
-# Six cells left and six up: onto the first coin.
+# Six cells left and six up: onto the first coin; then away from the
+# policeman at once, so a slow machine cannot let him catch up.
 xdotool key --window "$window" --delay 30 Left Left Left Left Left Left Up Up Up Up Up Up
-sleep 0.3
+sleep 0.2
 shot moved
+xdotool key --window "$window" --delay 30 Right Right Right Right Right Right Down Down Down Down Down Down
 [ "$(differ moved "$(cx 3)" "$(cy 3)" 32 32 start "$(cx 9)" "$(cy 9)")" -lt 20 ] || fail "thief is not on (3,3)"
 [ "$(differ moved 338 96 150 40 start 338 96)" -gt 20 ] || fail "score did not change"
 read -r r g b < <(mean moved "$(cx 1)" "$(cy 0)" 32 32)
 [ "$g" -gt 30 ] || fail "second coin not shown at (1,0): $r $g $b"
-
-# Away from the policeman again.
-xdotool key --window "$window" --delay 30 Right Right Right Right Right Right Down Down Down Down Down Down
 
 xdotool key --window "$window" Escape
 timeout 10 xdotool search --sync --onlyvisible --name "^Herní pauza$" >/dev/null || fail "no pause box"
@@ -44,14 +43,17 @@ sleep 1
 shot paused2
 [ "$(differ paused 10 50 320 320 paused2 10 50)" -eq 0 ] || fail "the board moved during the pause"
 xdotool key Return # the box has the focus
-sleep 0.3
+for _ in $(seq 50); do
+    xdotool search --onlyvisible --name '^Herní pauza$' >/dev/null || break
+    sleep 0.1
+done
 xdotool search --onlyvisible --name '^Herní pauza$' >/dev/null && fail "pause box still open"
 sleep 1.6
 shot resumed
 [ "$(differ resumed 10 50 320 320 paused2 10 50)" -gt 0 ] || fail "the policeman does not move after the pause"
 
 xdotool key --window "$window" Delete
-sleep 0.3
+sleep 0.6
 shot gaveup
 read -r r g b < <(mean gaveup 266 114 207 223)
 [ "$b" -gt "$r" ] || fail "no police beacon on the gave-up screen: $r $g $b"
