@@ -90,6 +90,8 @@ struct MusicEngine::State
     bool setUp();
     void tearDown();
     void start(const QString &path);
+    bool openDevice();
+    void closeDevice();
     void renderBlock(int frames, float *left, float *right, int step);
     bool quitting() const;
     QStringList fontsToTry() const;
@@ -227,18 +229,11 @@ bool MusicEngine::State::setUp()
         return false;
 
     // The device first: without one there is no point in loading the SoundFont.
+    // It is closed again until a tune plays, so silence costs no wake-ups.
     if (output == Output::SoundDevice) {
-        for (const char *name : Drivers) {
-            fluid_settings_setstr(settings, "audio.driver", name);
-            audio = new_fluid_audio_driver2(settings, deviceCallback, this);
-            if (audio) {
-                std::lock_guard lock(queueMutex);
-                driverName = QLatin1String(name);
-                break;
-            }
-        }
-        if (!audio)
+        if (!openDevice())
             return false;
+        closeDevice();
     }
 
     limitOpenMp();
@@ -261,16 +256,41 @@ bool MusicEngine::State::setUp()
     return true;
 }
 
+bool MusicEngine::State::openDevice()
+{
+    const QString known = [this] {
+        std::lock_guard lock(queueMutex);
+        return driverName;
+    }();
+    for (const char *name : Drivers) {
+        if (!known.isEmpty() && known != QLatin1String(name))
+            continue;
+        fluid_settings_setstr(settings, "audio.driver", name);
+        audio = new_fluid_audio_driver2(settings, deviceCallback, this);
+        if (audio) {
+            std::lock_guard lock(queueMutex);
+            driverName = QLatin1String(name);
+            return true;
+        }
+    }
+    return false;
+}
+
+// Never under renderMutex: the device's callback takes it.
+void MusicEngine::State::closeDevice()
+{
+    if (audio)
+        delete_fluid_audio_driver(audio);
+    audio = nullptr;
+}
+
 void MusicEngine::State::tearDown()
 {
     {
         std::lock_guard lock(renderMutex);
         ready = false; // the device's last periods stay silent
     }
-    if (audio) {
-        delete_fluid_audio_driver(audio);
-        audio = nullptr;
-    }
+    closeDevice();
     std::lock_guard lock(renderMutex);
     if (player)
         delete_fluid_player(player);
@@ -292,27 +312,34 @@ void MusicEngine::State::start(const QString &path)
         requestedFile = file;
     }
 
-    std::lock_guard lock(renderMutex);
-    if (!ready)
-        return;
-    if (player) {
-        fluid_player_stop(player);
-        delete_fluid_player(player);
-        player = nullptr;
-        fluid_synth_system_reset(synth); // or the old tune's notes hang
+    if (output == Output::SoundDevice)
+        closeDevice();
+    {
+        std::lock_guard lock(renderMutex);
+        if (!ready)
+            return;
+        if (player) {
+            fluid_player_stop(player);
+            delete_fluid_player(player);
+            player = nullptr;
+            fluid_synth_system_reset(synth); // or the old tune's notes hang
+        }
+        accepted = false;
+        if (midi.isEmpty())
+            return;
+        player = new_fluid_player(synth);
+        if (!player)
+            return;
+        // Played once until it proves to load; see renderBlock().
+        if (fluid_player_add_mem(player, midi.constData(), size_t(midi.size())) != FLUID_OK
+            || fluid_player_set_loop(player, 1) != FLUID_OK || fluid_player_play(player) != FLUID_OK) {
+            delete_fluid_player(player);
+            player = nullptr;
+            return;
+        }
     }
-    accepted = false;
-    if (midi.isEmpty())
-        return;
-    player = new_fluid_player(synth);
-    if (!player)
-        return;
-    // Played once until it proves to load; see renderBlock().
-    if (fluid_player_add_mem(player, midi.constData(), size_t(midi.size())) != FLUID_OK
-        || fluid_player_set_loop(player, 1) != FLUID_OK || fluid_player_play(player) != FLUID_OK) {
-        delete_fluid_player(player);
-        player = nullptr;
-    }
+    if (output == Output::SoundDevice)
+        openDevice();
 }
 
 void MusicEngine::State::renderBlock(int frames, float *left, float *right, int step)

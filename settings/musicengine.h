@@ -12,7 +12,8 @@ public:
     enum class Output { SoundDevice, Offline };
 
     static constexpr int SampleRate = 44100;
-    static constexpr int PeriodFrames = 1024;
+    // Large periods: background music needs no low latency, and each period wakes the sound server.
+    static constexpr int PeriodFrames = 4096;
     static constexpr int Periods = 4;
     static constexpr int Polyphony = 96; // the tune peaks near 90 voices on TimGM6mb
     // FluidSynth's default of 0.2 leaves the tune near -33 dBFS RMS, too quiet to hear well.
