@@ -162,12 +162,16 @@ void Chase::on_Timer1_timeout()
         policeman->move(policeman->x() + Step, policeman->y());
 
     const int score = numberOf(w.Label3);
+    int interval = Timer1->interval();
     for (const Level &level : Levels) {
         if (score >= level.score) {
             setCaption(w.Label7, QString::fromLatin1(level.level));
-            Timer1->setInterval(QString::fromLatin1(level.interval).toInt());
+            interval = QString::fromLatin1(level.interval).toInt();
         }
     }
+    // Setting an active timer restarts it: only a new period may, or every step runs late.
+    if (interval != Timer1->interval())
+        Timer1->setInterval(interval);
     if (score >= WinningScore) {
         w.Picture[8]->setVisible(true);
         w.Picture[1]->setVisible(false);
