@@ -12,11 +12,39 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QToolButton>
+
+#include <future>
+#include <optional>
+#include <unordered_map>
 
 // The one factory that turns layout rows into widgets.
 namespace Layout {
 namespace {
+
+// A widget sized to its text is measured when it is first shown: measuring
+// loads its font, and most such widgets stand on screens not up at start.
+class SizeToText : public QObject
+{
+public:
+    static SizeToText *instance()
+    {
+        static SizeToText filter;
+        return &filter;
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show) {
+            auto *w = static_cast<QWidget *>(watched);
+            w->removeEventFilter(this);
+            w->adjustSize();
+        }
+        return false;
+    }
+};
 
 QColor colourOf(Colour c)
 {
@@ -95,22 +123,54 @@ QWidget *makeButton(const Row &row, QWidget *parent)
     return button;
 }
 
-QPixmap pictureOf(const char *path)
+// The picture file shown for a path: on a dense screen the drawn-twice-as-large twin keeps the artwork sharp.
+QString fileOf(const char *path)
 {
-    // On a dense screen the drawn-twice-as-large twin keeps the artwork sharp.
     const QString name = QString::fromLatin1(path);
     if (qGuiApp->devicePixelRatio() > 1.0) {
         qsizetype dot = name.lastIndexOf(u'.');
         if (dot < 0)
             dot = name.size();
         const QString twin = name.left(dot) + QStringLiteral("@2x") + name.mid(dot);
-        if (QFile::exists(twin)) {
-            QPixmap picture(twin);
-            picture.setDevicePixelRatio(2.0);
-            return picture;
-        }
+        if (QFile::exists(twin))
+            return twin;
     }
-    return QPixmap(name);
+    return name;
+}
+
+// Each picture of a window decoded once, on its own thread while the widgets are made, and shared by its views.
+struct Pictures {
+    std::unordered_map<const char *, std::shared_future<QImage>> decoding;
+    std::unordered_map<const char *, QPixmap> decoded;
+};
+Pictures *pictures = nullptr;
+
+void startDecoding(Pictures &all, Table rows)
+{
+    for (const Row &row : rows) {
+        if ((row.kind == Kind::Image || row.kind == Kind::StretchImage) && !all.decoding.contains(row.text))
+            all.decoding.emplace(row.text, std::async(std::launch::async, [file = fileOf(row.text)] {
+                                     return QImage(file);
+                                 }).share());
+        if (row.kind == Kind::Panel)
+            startDecoding(all, panel(QString::fromLatin1(row.name).mid(int(qstrlen("Picture"))).toInt()));
+    }
+}
+
+QPixmap pictureOf(const char *path)
+{
+    const auto make = [path](const QImage &image) {
+        QPixmap picture = QPixmap::fromImage(image);
+        if (fileOf(path) != QLatin1String(path))
+            picture.setDevicePixelRatio(2.0);
+        return picture;
+    };
+    if (!pictures || !pictures->decoding.contains(path))
+        return make(QImage(fileOf(path)));
+    auto known = pictures->decoded.find(path);
+    if (known == pictures->decoded.end())
+        known = pictures->decoded.emplace(path, make(pictures->decoding.at(path).get())).first;
+    return known->second;
 }
 
 QWidget *makeImage(const Row &row, QWidget *parent)
@@ -166,6 +226,18 @@ QWidget *makeWidget(const Row &row, QWidget *parent)
 
 void build(QWidget *parent, Table rows)
 {
+    // The outermost call decodes the pictures of all the rows below it at once.
+    std::optional<Pictures> all;
+    if (!pictures) {
+        all.emplace();
+        startDecoding(*all, rows);
+        pictures = &*all;
+    }
+    const auto done = qScopeGuard([&all] {
+        if (all)
+            pictures = nullptr;
+    });
+
     for (const Row &row : rows) {
         QWidget *w = makeWidget(row, parent);
         w->setObjectName(QString::fromLatin1(row.name));
@@ -179,7 +251,7 @@ void build(QWidget *parent, Table rows)
                 // Sized to its text, growing to the right when the text changes.
                 w->setProperty("autoSize", true);
                 w->move(row.x, row.y);
-                w->adjustSize();
+                w->installEventFilter(SizeToText::instance());
             }
         }
         if (row.kind == Kind::Panel) {

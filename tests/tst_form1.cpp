@@ -136,10 +136,15 @@ private slots:
         QWidget *w = find(form, name);
         QVERIFY2(w, qPrintable(name));
         QCOMPARE(w->pos(), rect.topLeft());
-        if (rect.width() > 0)
+        if (rect.width() > 0) {
             QCOMPARE(w->size(), rect.size());
-        else
-            QCOMPARE(w->size(), w->sizeHint()); // sized to its text
+        } else {
+            // Sized to its text once its screen is up.
+            form.show();
+            if (auto *panel = qobject_cast<Panel *>(w->parentWidget()->parentWidget()))
+                panel->show();
+            QCOMPARE(w->size(), w->sizeHint());
+        }
         // Items on a panel are placed in its inner area, inside the 2-pixel border.
         if (auto *panel = qobject_cast<Panel *>(w->parentWidget() ? w->parentWidget()->parentWidget() : nullptr))
             QCOMPARE(w->parentWidget()->geometry(), panel->rect().adjusted(2, 2, -2, -2));
