@@ -138,7 +138,7 @@ private slots:
         QVERIFY(QImageWriter(thiefFile, "ico").write(solid(32, Qt::green)));
         QFile broken(brokenFile);
         QVERIFY(broken.open(QIODevice::WriteOnly));
-        broken.write("\0\0\1\0\1\0 garbage", 16);
+        broken.write("\0\0\1\0\1\0 garbage", 14);
     }
 
     void discardKeepsChoicesPendingUntilSave()
