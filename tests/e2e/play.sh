@@ -38,6 +38,7 @@ read -r r g b < <(mean moved "$(cx 1)" "$(cy 0)" 32 32)
 
 xdotool key --window "$window" Escape
 timeout 10 xdotool search --sync --onlyvisible --name "^Herní pauza$" >/dev/null || fail "no pause box"
+sleep 0.3 # a step just before the pause may still be painting
 shot paused
 sleep 1
 shot paused2
