@@ -7,12 +7,7 @@ assets=$2
 helper=$3
 open=$4
 
-start_xvfb
-start_pulse
-mkdir "$work/game"
-cp "$assets/hudba.mid" "$work/game/"
-start_game "$binary" "$work/game"
-wait_streams 1
+start_game_with_music "$binary" "$assets"
 
 case $open in
 plain) new_game ;;

@@ -107,6 +107,17 @@ box_key() {
 }
 
 # The screen positions of the buttons the tests press, inside the main window.
+# Its own X and sound servers, and the game playing hudba.mid in $work/game.
+start_game_with_music() {
+    local binary=$1 assets=$2
+    start_xvfb
+    start_pulse
+    mkdir "$work/game"
+    cp "$assets/hudba.mid" "$work/game/"
+    start_game "$binary" "$work/game"
+    wait_streams 1
+}
+
 new_game() { click 410 74; }
 open_settings() { click 410 114; }
 save_settings() { click 130 350; }

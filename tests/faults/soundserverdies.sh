@@ -4,12 +4,7 @@
 binary=$1
 assets=$2
 
-start_xvfb
-start_pulse
-mkdir "$work/game"
-cp "$assets/hudba.mid" "$work/game/"
-start_game "$binary" "$work/game"
-wait_streams 1
+start_game_with_music "$binary" "$assets"
 
 new_game
 xdotool key --window "$window" --delay 40 Left Up Left Up
