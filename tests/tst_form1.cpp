@@ -6,7 +6,9 @@
 #include "testsupport.h"
 #include "keyboardpreview.h"
 #include "footertips.h"
+#include "line.h"
 #include "panel.h"
+#include "shape.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -384,6 +386,23 @@ private slots:
         QCOMPARE(board.size(), 102);
         for (int n = 1; n <= 102; ++n)
             QCOMPARE(board.at(n - 1)->objectName(), QStringLiteral("Image%1").arg(n));
+    }
+
+    // The legend's frame is green; the settings' frames are in system colours 9 and 5 (both white).
+    void linesAndShapes()
+    {
+        Form1 form;
+        const QList<Line *> lines = form.Picture[5]->findChildren<Line *>();
+        QCOMPARE(lines.size(), 8);
+        for (const Line *line : lines)
+            QCOMPARE(line->colour(), QColor(0, 255, 0));
+        const auto *shape1 = form.findChild<Shape *>(QStringLiteral("Shape1"));
+        const auto *shape2 = form.findChild<Shape *>(QStringLiteral("Shape2"));
+        QVERIFY(shape1 && shape2);
+        QCOMPARE(shape1->borderColour(), QColor(Qt::white));
+        QCOMPARE(shape2->borderColour(), QColor(Qt::white));
+        QCOMPARE(shape1->geometry(), form.findChild<QWidget *>(QStringLiteral("Label34"))->geometry());
+        QCOMPARE(shape2->geometry(), QRect(240, 128, 216, 25));
     }
 
     void buttonsHaveNoAccessKeysOrDefault()

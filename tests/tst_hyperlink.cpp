@@ -52,6 +52,7 @@ private slots:
         auto *link = form.findChild<Hyperlink *>(name);
         QVERIFY(link);
         QCOMPARE(link->text(), caption);
+        QCOMPARE(link->target(), target);
         QCOMPARE(link->size(), link->sizeHint());
         QVERIFY(link->font().underline());
         QCOMPARE(link->cursor().shape(), Qt::PointingHandCursor);
