@@ -1,11 +1,11 @@
 #include "musicengine.h"
+
+#include "fluidlibrary.h"
 #include "musicfile.h"
 
 #include <QFile>
 
-#include <alsa/asoundlib.h>
 #include <dlfcn.h>
-#include <fluidsynth.h>
 
 #include <algorithm>
 #include <array>
@@ -29,26 +29,30 @@ void quietAlsa(const char *, int, const char *, int, const char *, ...) {}
 void quietGlib(const char *, int, const char *, void *) {}
 
 // The game prints nothing, yet without a sound device or SoundFont these libraries would.
-void silenceLibraries()
+void silenceLibraries(const FluidLibrary *fl)
 {
     static std::once_flag once;
-    std::call_once(once, [] {
+    std::call_once(once, [fl] {
         for (int level = 0; level < LAST_LOG_LEVEL; ++level)
-            fluid_set_log_function(level, quietFluid, nullptr);
-        snd_lib_error_set_handler(quietAlsa);
-        // libinstpatch, FluidSynth's second SoundFont loader, complains through the GLib loaded with it.
+            fl->fluid_set_log_function(level, quietFluid, nullptr);
+        // ALSA and GLib came in with FluidSynth; each has its own printing.
+        using AlsaHandler = void (*)(const char *, int, const char *, int, const char *, ...);
+        using SetAlsaHandler = int (*)(AlsaHandler);
+        if (auto setAlsa = reinterpret_cast<SetAlsaHandler>(fl->symbol("snd_lib_error_set_handler")))
+            setAlsa(quietAlsa);
+        // libinstpatch, FluidSynth's second SoundFont loader, complains through GLib.
         using LogFunc = void (*)(const char *, int, const char *, void *);
         using SetDefaultHandler = LogFunc (*)(LogFunc, void *);
-        if (auto setHandler = reinterpret_cast<SetDefaultHandler>(dlsym(RTLD_DEFAULT, "g_log_set_default_handler")))
+        if (auto setHandler = reinterpret_cast<SetDefaultHandler>(fl->symbol("g_log_set_default_handler")))
             setHandler(quietGlib, nullptr);
     });
 }
 
 // Samples load in an OpenMP loop, a thread per core; libgomp reads OMP_NUM_THREADS too early to set it.
-void limitOpenMp()
+void limitOpenMp(const FluidLibrary *fl)
 {
     using SetThreads = void (*)(int);
-    if (auto setThreads = reinterpret_cast<SetThreads>(dlsym(RTLD_DEFAULT, "omp_set_num_threads")))
+    if (auto setThreads = reinterpret_cast<SetThreads>(fl->symbol("omp_set_num_threads")))
         setThreads(1);
 }
 
@@ -81,6 +85,7 @@ struct MusicEngine::State
     std::mutex renderMutex;
     bool ready = false;
     bool accepted = false;
+    const FluidLibrary *fl = nullptr; // null until loaded on the worker
     fluid_settings_t *settings = nullptr;
     fluid_synth_t *synth = nullptr;
     fluid_player_t *player = nullptr;
@@ -101,7 +106,6 @@ struct MusicEngine::State
 MusicEngine::MusicEngine(Output output, const QStringList &soundFonts)
     : s(std::make_unique<State>())
 {
-    silenceLibraries();
     s->output = output;
     s->soundFonts = soundFonts;
     s->worker = std::thread([state = s.get()] { state->run(); });
@@ -164,7 +168,8 @@ QString MusicEngine::driver() const
 
 QString MusicEngine::synthVersion()
 {
-    return QString::fromLatin1(fluid_version_str());
+    const FluidLibrary *fl = FluidLibrary::get();
+    return fl ? QString::fromLatin1(fl->fluid_version_str()) : QString();
 }
 
 void MusicEngine::State::run()
@@ -201,30 +206,34 @@ QStringList MusicEngine::State::fontsToTry() const
         return soundFonts;
     QStringList fonts{QLatin1String(PreferredSoundFont)};
     char *preset = nullptr;
-    if (fluid_settings_dupstr(settings, "synth.default-soundfont", &preset) == FLUID_OK && preset) {
+    if (fl->fluid_settings_dupstr(settings, "synth.default-soundfont", &preset) == FLUID_OK && preset) {
         const QString fallback = QString::fromLocal8Bit(preset);
         if (!fonts.contains(fallback))
             fonts << fallback;
-        fluid_free(preset);
+        fl->fluid_free(preset);
     }
     return fonts;
 }
 
 bool MusicEngine::State::setUp()
 {
-    settings = new_fluid_settings();
+    fl = FluidLibrary::get();
+    if (!fl)
+        return false;
+    silenceLibraries(fl);
+    settings = fl->new_fluid_settings();
     if (!settings)
         return false;
-    fluid_settings_setnum(settings, "synth.sample-rate", SampleRate);
-    fluid_settings_setint(settings, "synth.cpu-cores", 1);
-    fluid_settings_setint(settings, "synth.polyphony", Polyphony);
-    fluid_settings_setnum(settings, "synth.gain", Gain);
+    fl->fluid_settings_setnum(settings, "synth.sample-rate", SampleRate);
+    fl->fluid_settings_setint(settings, "synth.cpu-cores", 1);
+    fl->fluid_settings_setint(settings, "synth.polyphony", Polyphony);
+    fl->fluid_settings_setnum(settings, "synth.gain", Gain);
     // Tune time follows the rendered samples, so offline rendering plays the same.
-    fluid_settings_setstr(settings, "player.timing-source", "sample");
-    fluid_settings_setint(settings, "audio.period-size", PeriodFrames);
-    fluid_settings_setint(settings, "audio.periods", Periods);
-    fluid_settings_setstr(settings, "audio.sample-format", "float");
-    synth = new_fluid_synth(settings);
+    fl->fluid_settings_setstr(settings, "player.timing-source", "sample");
+    fl->fluid_settings_setint(settings, "audio.period-size", PeriodFrames);
+    fl->fluid_settings_setint(settings, "audio.periods", Periods);
+    fl->fluid_settings_setstr(settings, "audio.sample-format", "float");
+    synth = fl->new_fluid_synth(settings);
     if (!synth)
         return false;
 
@@ -236,12 +245,12 @@ bool MusicEngine::State::setUp()
         closeDevice();
     }
 
-    limitOpenMp();
+    limitOpenMp(fl);
     bool loaded = false;
     for (const QString &font : fontsToTry()) {
         if (quitting())
             return false;
-        if (fluid_synth_sfload(synth, QFile::encodeName(font).constData(), 1) != FLUID_FAILED) {
+        if (fl->fluid_synth_sfload(synth, QFile::encodeName(font).constData(), 1) != FLUID_FAILED) {
             std::lock_guard lock(queueMutex);
             loadedFont = font;
             loaded = true;
@@ -265,8 +274,8 @@ bool MusicEngine::State::openDevice()
     for (const char *name : Drivers) {
         if (!known.isEmpty() && known != QLatin1String(name))
             continue;
-        fluid_settings_setstr(settings, "audio.driver", name);
-        audio = new_fluid_audio_driver2(settings, deviceCallback, this);
+        fl->fluid_settings_setstr(settings, "audio.driver", name);
+        audio = fl->new_fluid_audio_driver2(settings, deviceCallback, this);
         if (audio) {
             std::lock_guard lock(queueMutex);
             driverName = QLatin1String(name);
@@ -280,7 +289,7 @@ bool MusicEngine::State::openDevice()
 void MusicEngine::State::closeDevice()
 {
     if (audio)
-        delete_fluid_audio_driver(audio);
+        fl->delete_fluid_audio_driver(audio);
     audio = nullptr;
 }
 
@@ -293,13 +302,13 @@ void MusicEngine::State::tearDown()
     closeDevice();
     std::lock_guard lock(renderMutex);
     if (player)
-        delete_fluid_player(player);
+        fl->delete_fluid_player(player);
     player = nullptr;
     if (synth)
-        delete_fluid_synth(synth);
+        fl->delete_fluid_synth(synth);
     synth = nullptr;
     if (settings)
-        delete_fluid_settings(settings);
+        fl->delete_fluid_settings(settings);
     settings = nullptr;
 }
 
@@ -319,21 +328,21 @@ void MusicEngine::State::start(const QString &path)
         if (!ready)
             return;
         if (player) {
-            fluid_player_stop(player);
-            delete_fluid_player(player);
+            fl->fluid_player_stop(player);
+            fl->delete_fluid_player(player);
             player = nullptr;
-            fluid_synth_system_reset(synth); // or the old tune's notes hang
+            fl->fluid_synth_system_reset(synth); // or the old tune's notes hang
         }
         accepted = false;
         if (midi.isEmpty())
             return;
-        player = new_fluid_player(synth);
+        player = fl->new_fluid_player(synth);
         if (!player)
             return;
         // Played once until it proves to load; see renderBlock().
-        if (fluid_player_add_mem(player, midi.constData(), size_t(midi.size())) != FLUID_OK
-            || fluid_player_set_loop(player, 1) != FLUID_OK || fluid_player_play(player) != FLUID_OK) {
-            delete_fluid_player(player);
+        if (fl->fluid_player_add_mem(player, midi.constData(), size_t(midi.size())) != FLUID_OK
+            || fl->fluid_player_set_loop(player, 1) != FLUID_OK || fl->fluid_player_play(player) != FLUID_OK) {
+            fl->delete_fluid_player(player);
             player = nullptr;
             return;
         }
@@ -350,11 +359,11 @@ void MusicEngine::State::renderBlock(int frames, float *left, float *right, int 
         clear(right, frames, step);
         return;
     }
-    fluid_synth_write_float(synth, frames, left, 0, step, right, 0, step);
+    fl->fluid_synth_write_float(synth, frames, left, 0, step, right, 0, step);
     // A tune that failed to load or has no length would replay in a busy loop: only real ones repeat.
-    if (player && !accepted && fluid_player_get_status(player) == FLUID_PLAYER_PLAYING
-        && fluid_player_get_total_ticks(player) > 0) {
-        fluid_player_set_loop(player, PlayCount - 1);
+    if (player && !accepted && fl->fluid_player_get_status(player) == FLUID_PLAYER_PLAYING
+        && fl->fluid_player_get_total_ticks(player) > 0) {
+        fl->fluid_player_set_loop(player, PlayCount - 1);
         accepted = true;
     }
 }
