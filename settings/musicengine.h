@@ -11,7 +11,8 @@ class MusicEngine
 public:
     enum class Output { SoundDevice, Offline };
 
-    static constexpr int SampleRate = 44100;
+    // Enough for the SoundFont's own samples, and a third less work than 44.1 kHz.
+    static constexpr int SampleRate = 32000;
     // Large periods: background music needs no low latency, and each period wakes the sound server.
     static constexpr int PeriodFrames = 4096;
     static constexpr int Periods = 4;
