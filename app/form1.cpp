@@ -1,5 +1,6 @@
 #include "form1.h"
 
+#include "afterfirstpaint.h"
 #include "chase.h"
 #include "eventtick.h"
 #include "footertips.h"
@@ -16,6 +17,8 @@
 #include <QScreen>
 #include <QTimer>
 
+#include <utility>
+
 // The pictures live in a static library; nothing else would pull them in.
 static void initResources()
 {
@@ -30,25 +33,56 @@ T *Form1::widget(const char *name) const
     return w;
 }
 
-Form1::Form1(QWidget *parent)
-    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                          | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint)
+namespace {
+
+// The screens behind the menu screen.
+constexpr int LaterScreens[] = {1, 3, 5, 6, 7, 8, 9, 10};
+
+} // namespace
+
+Form1::Form1(Start start)
+    : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                           | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint)
 {
     initResources();
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Tarvelox"));
-    setWindowIcon(QIcon(QStringLiteral(":/pictures/coins.ico")));
     setFixedSize(ClientWidth, ClientHeight);
     QPalette p = palette();
     p.setColor(QPalette::Window, Qt::red);
     setPalette(p);
     setAutoFillBackground(true);
 
-    Layout::build(this, Layout::window());
+    screensPending = start == Start::MenuFirst;
+    Layout::build(this, Layout::window(), screensPending ? Layout::Panels(LaterScreens) : Layout::Panels());
     Label1 = widget<QLabel>("Label1");
     Label2 = widget<QLabel>("Label2");
     for (int n = 1; n <= 10; ++n)
         Picture[n] = widget<Panel>(qPrintable(QStringLiteral("Picture%1").arg(n)));
+    footer = new FooterTips(Label2, this);
+
+    // The menu panel itself holds the focus, so Enter presses no button.
+    Picture[2]->setFocusPolicy(Qt::StrongFocus);
+
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+
+    load();
+    if (screensPending)
+        new AfterFirstPaint(this, [this] { complete(); });
+    else
+        complete();
+}
+
+Form1::~Form1() = default;
+
+void Form1::complete()
+{
+    if (isComplete())
+        return;
+    if (std::exchange(screensPending, false))
+        Layout::buildPanels(this, LaterScreens);
+    setWindowIcon(QIcon(QStringLiteral(":/pictures/coins.ico")));
 
     board.Form1 = this;
     for (int n = 1; n <= 10; ++n)
@@ -60,10 +94,6 @@ Form1::Form1(QWidget *parent)
     board.Label42 = widget<QLabel>("Label42");
     board.Label45 = widget<QLabel>("Label45");
     chase = new Chase(board, this);
-    footer = new FooterTips(Label2, this);
-
-    // The menu panel itself holds the focus, so Enter presses no button.
-    Picture[2]->setFocusPolicy(Qt::StrongFocus);
 
     MediaPlayer1 = new MediaPlayer(this);
     MediaPlayer1->setObjectName(QStringLiteral("MediaPlayer1"));
@@ -89,25 +119,25 @@ Form1::Form1(QWidget *parent)
     settings = new SettingsPanel(s, this);
 
     QMetaObject::connectSlotsByName(this);
-
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
-
-    load();
+    loadScreens();
 }
 
-Form1::~Form1() = default;
-
+// The start-up state of what the player sees first.
 void Form1::load()
+{
+    showMenuScreen();
+    footer->Timer3->start();
+    Picture[2]->setFocus();
+}
+
+// The start-up state of the screens behind the menu.
+void Form1::loadScreens()
 {
     for (int n = 1; n <= 102; ++n)
         board.Image[n]->setVisible(false);
-    showMenuScreen();
     chase->preview->setEnabled(false);
     chase->Timer1->stop();
     chase->Timer2->setEnabled(false);
-    footer->Timer3->start();
-    Picture[2]->setFocus();
 }
 
 void Form1::showMenuScreen()

@@ -23,8 +23,17 @@ public:
     static constexpr int ClientWidth = 498;
     static constexpr int ClientHeight = 404;
 
-    explicit Form1(QWidget *parent = nullptr);
+    // Complete: the constructor builds every screen. MenuFirst: it builds the
+    // menu screen only, and the screens behind it follow right after the
+    // window's first paint, or before the player's first input reaches it.
+    enum class Start { Complete, MenuFirst };
+
+    explicit Form1(Start start = Start::Complete);
     ~Form1() override;
+
+    // Builds the screens still missing and starts the music; once only.
+    void complete();
+    bool isComplete() const { return chase != nullptr; }
 
     void showMenuScreen();
     void showOnly(int panel);
@@ -32,10 +41,11 @@ public:
     QLabel *Label1;
     QLabel *Label2;
     std::array<Panel *, 11> Picture{}; // Picture1 .. Picture10
-    MediaPlayer *MediaPlayer1;
-    Chase *chase;
+    // Made by complete().
+    MediaPlayer *MediaPlayer1 = nullptr;
+    Chase *chase = nullptr;
+    SettingsPanel *settings = nullptr;
     FooterTips *footer;
-    SettingsPanel *settings;
     BoardWidgets board;
 
 private slots:
@@ -53,8 +63,11 @@ private slots:
 
 private:
     void load();
+    void loadScreens();
     void endProgram();
 
     template<typename T>
     T *widget(const char *name) const;
+
+    bool screensPending = false;
 };

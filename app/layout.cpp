@@ -239,7 +239,7 @@ constexpr Row GaveUp[] = {
     {"Link1",     Link,           8, 288,   0,   0, Yellow, Sys(21), LinkFontBig,   BuildConfig::Mail, Plain, BuildConfig::MailTarget},
 };
 
-constexpr std::array<Table, 11> Panels{
+constexpr std::array<Table, 11> PanelTables{
     Table{}, Board, Menu, Score, Artwork, Help, Information, Settings, Victory, Caught, GaveUp,
 };
 
@@ -247,6 +247,6 @@ constexpr std::array<Table, 11> Panels{
 
 Table window() { return Form1; }
 
-Table panel(int number) { return Panels.at(number); }
+Table panel(int number) { return PanelTables.at(number); }
 
 } // namespace Layout

@@ -71,8 +71,12 @@ using Table = std::span<const Row>;
 Table window();
 Table panel(int number);
 
-// Builds the rows as children of the parent; panels get their own tables.
-void build(QWidget *parent, Table rows);
+using Panels = std::span<const int>;
+
+// Builds the rows as children of the parent; panels get their own tables,
+// except the panels numbered in later, which stay empty until buildPanels().
+void build(QWidget *parent, Table rows, Panels later = {});
+void buildPanels(QWidget *parent, Panels numbers);
 
 // Pixel size of a point size at 96 dpi.
 constexpr int pixelSize(double points) { return int(points * 96.0 / 72.0 + 0.5); }

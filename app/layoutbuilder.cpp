@@ -15,8 +15,8 @@
 #include <QScopeGuard>
 #include <QToolButton>
 
+#include <algorithm>
 #include <future>
-#include <optional>
 #include <unordered_map>
 
 // The one factory that turns layout rows into widgets.
@@ -59,17 +59,31 @@ QColor colourOf(Colour c)
     return {};
 }
 
+// The faces the layout names and the free ones installed in their place. Naming
+// the installed face spares Qt a fallback search for each of the other names.
+constexpr struct {
+    const char *named;
+    const char *installed;
+} Faces[] = {
+    {"Arial", "Liberation Sans"}, // same metrics
+    {"Comic Sans MS", "Comic Neue"},
+    // The classic bitmap faces have no free twin; one sans stands in for both.
+    {"MS Sans Serif", "Liberation Sans"},
+    {"System", "Liberation Sans"},
+};
+
+QString faceOf(const char *named)
+{
+    for (const auto &face : Faces) {
+        if (qstrcmp(face.named, named) == 0)
+            return QString::fromLatin1(face.installed);
+    }
+    return QString::fromLatin1(named);
+}
+
 QFont fontOf(const Font &f)
 {
-    static const bool substituted = [] {
-        // The classic bitmap faces have no free twin; one sans stands in for both.
-        QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));
-        QFont::insertSubstitution(QStringLiteral("System"), QStringLiteral("Liberation Sans"));
-        return true;
-    }();
-    Q_UNUSED(substituted);
-
-    QFont font(QString::fromLatin1(f.family ? f.family : "MS Sans Serif"));
+    QFont font(faceOf(f.family ? f.family : "MS Sans Serif"));
     font.setPixelSize(pixelSize(f.family ? f.points : 8.25));
     font.setBold(f.bold);
     font.setUnderline(f.underline);
@@ -138,6 +152,11 @@ QString fileOf(const char *path)
     return name;
 }
 
+int panelNumber(const char *name)
+{
+    return QByteArray(name).mid(int(qstrlen("Picture"))).toInt();
+}
+
 // Each picture of a window decoded once, on its own thread while the widgets are made, and shared by its views.
 struct Pictures {
     std::unordered_map<const char *, std::shared_future<QImage>> decoding;
@@ -145,15 +164,15 @@ struct Pictures {
 };
 Pictures *pictures = nullptr;
 
-void startDecoding(Pictures &all, Table rows)
+void startDecoding(Pictures &all, Table rows, Panels later)
 {
     for (const Row &row : rows) {
         if ((row.kind == Kind::Image || row.kind == Kind::StretchImage) && !all.decoding.contains(row.text))
             all.decoding.emplace(row.text, std::async(std::launch::async, [file = fileOf(row.text)] {
                                      return QImage(file);
                                  }).share());
-        if (row.kind == Kind::Panel)
-            startDecoding(all, panel(QString::fromLatin1(row.name).mid(int(qstrlen("Picture"))).toInt()));
+        if (row.kind == Kind::Panel && std::ranges::find(later, panelNumber(row.name)) == later.end())
+            startDecoding(all, panel(panelNumber(row.name)), {});
     }
 }
 
@@ -222,22 +241,8 @@ QWidget *makeWidget(const Row &row, QWidget *parent)
     return nullptr;
 }
 
-} // namespace
-
-void build(QWidget *parent, Table rows)
+void buildRows(QWidget *parent, Table rows, Panels later)
 {
-    // The outermost call decodes the pictures of all the rows below it at once.
-    std::optional<Pictures> all;
-    if (!pictures) {
-        all.emplace();
-        startDecoding(*all, rows);
-        pictures = &*all;
-    }
-    const auto done = qScopeGuard([&all] {
-        if (all)
-            pictures = nullptr;
-    });
-
     for (const Row &row : rows) {
         QWidget *w = makeWidget(row, parent);
         w->setObjectName(QString::fromLatin1(row.name));
@@ -257,10 +262,43 @@ void build(QWidget *parent, Table rows)
         if (row.kind == Kind::Panel) {
             auto *p = static_cast<Panel *>(w);
             p->layoutInner();
-            const QString name = QString::fromLatin1(row.name);
-            build(p->inner(), panel(name.mid(int(qstrlen("Picture"))).toInt()));
+            if (std::ranges::find(later, panelNumber(row.name)) == later.end())
+                buildRows(p->inner(), panel(panelNumber(row.name)), {});
         }
     }
+}
+
+// Decodes the pictures of all the rows at once while the widgets are made.
+template<typename Make>
+void withPictures(Make make)
+{
+    Pictures all;
+    pictures = &all;
+    const auto done = qScopeGuard([] { pictures = nullptr; });
+    make(all);
+}
+
+} // namespace
+
+void build(QWidget *parent, Table rows, Panels later)
+{
+    withPictures([&](Pictures &all) {
+        startDecoding(all, rows, later);
+        buildRows(parent, rows, later);
+    });
+}
+
+void buildPanels(QWidget *parent, Panels numbers)
+{
+    withPictures([&](Pictures &all) {
+        for (int number : numbers)
+            startDecoding(all, panel(number), {});
+        for (int number : numbers) {
+            auto *p = parent->findChild<Panel *>(QStringLiteral("Picture%1").arg(number), Qt::FindDirectChildrenOnly);
+            Q_ASSERT(p && p->inner()->children().isEmpty());
+            buildRows(p->inner(), panel(number), {});
+        }
+    });
 }
 
 } // namespace Layout

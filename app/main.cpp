@@ -1,5 +1,6 @@
 #include "application.h"
 #include "closerequestwatcher.h"
+#include "fontwarmup.h"
 #include "form1.h"
 #include "terminationwatcher.h"
 
@@ -22,10 +23,12 @@ int main(int argc, char *argv[])
 {
     qtHandler = qInstallMessageHandler(discardMessages);
     QApplication app(argc, argv);
+    const FontWarmUp fonts;
     Application::setUp();
 
     TerminationWatcher termination;
-    Form1 form;
+    // The menu screen goes up first; the other screens and the music follow its first paint.
+    Form1 form(Form1::Start::MenuFirst);
     form.show();
     const CloseRequestWatcher closeRequests(&form);
     return app.exec();

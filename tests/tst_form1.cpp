@@ -7,10 +7,12 @@
 #include "keyboardpreview.h"
 #include "footertips.h"
 #include "line.h"
+#include "mediaplayer.h"
 #include "panel.h"
 #include "shape.h"
 
 #include <QAbstractButton>
+#include <QCryptographicHash>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -18,6 +20,8 @@
 #include <QToolButton>
 #include <QTimer>
 #include <QWindow>
+
+#include <functional>
 
 // The main window as laid out: places, sizes, colours, fonts and texts,
 // start-up and the navigation between screens.
@@ -29,6 +33,58 @@ private:
     static QWidget *find(Form1 &form, const QString &name)
     {
         return name == QLatin1String("Form1") ? &form : form.findChild<QWidget *>(name);
+    }
+
+    // Every widget below the window in child order (which is drawing order),
+    // with what a player could tell apart.
+    static QStringList describe(const QWidget &window)
+    {
+        QStringList lines;
+        const std::function<void(const QWidget *, const QString &)> walk = [&](const QWidget *w, const QString &path) {
+            for (const QObject *child : w->children()) {
+                const auto *c = qobject_cast<const QWidget *>(child);
+                if (!c)
+                    continue;
+                const QPalette p = c->palette();
+                QString text;
+                if (const auto *label = qobject_cast<const QLabel *>(c))
+                    text = label->pixmap().isNull() ? label->text() : pictureKey(label->pixmap().toImage());
+                else if (const auto *button = qobject_cast<const QAbstractButton *>(c))
+                    text = button->text();
+                const QString name = path + QLatin1Char('/') + c->objectName();
+                lines << QStringLiteral("%1 %2 %3,%4 %5x%6 hidden=%7 font=%8 fore=%9 back=%10 fill=%11 focus=%12 %13")
+                             .arg(name, QString::fromLatin1(c->metaObject()->className()))
+                             .arg(c->x()).arg(c->y()).arg(c->width()).arg(c->height())
+                             .arg(c->isHidden())
+                             .arg(c->font().toString(), p.color(QPalette::WindowText).name(),
+                                  p.color(QPalette::Window).name())
+                             .arg(c->autoFillBackground())
+                             .arg(int(c->focusPolicy()))
+                             .arg(text);
+                walk(c, name);
+            }
+        };
+        walk(&window, QString());
+        return lines;
+    }
+
+    static QString pictureKey(const QImage &image)
+    {
+        const QByteArrayView bits(image.constBits(), image.sizeInBytes());
+        return QStringLiteral("%1x%2 ").arg(image.width()).arg(image.height())
+               + QString::fromLatin1(QCryptographicHash::hash(bits, QCryptographicHash::Md5).toHex());
+    }
+
+    // The focus chain as it runs through one panel.
+    static QStringList focusOrder(const QWidget *panel)
+    {
+        QStringList names;
+        const QWidget *window = panel->window();
+        for (const QWidget *w = window->nextInFocusChain(); w != window; w = w->nextInFocusChain()) {
+            if (panel->isAncestorOf(w) && w->focusPolicy() != Qt::NoFocus)
+                names << w->objectName();
+        }
+        return names;
     }
 
 private slots:
@@ -157,7 +213,7 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QColor>("fore");
         QTest::addColumn<QColor>("back"); // invalid: transparent
-        QTest::addColumn<QString>("family");
+        QTest::addColumn<QString>("family"); // the installed face standing in for the named one
         QTest::addColumn<int>("pixels");
         QTest::addColumn<bool>("bold");
         QTest::addColumn<QString>("text");
@@ -168,60 +224,60 @@ private slots:
             QTest::newRow(name) << QString::fromLatin1(name) << fore << back << QString::fromLatin1(family) << pixels
                                 << bold << QString::fromUtf8(text);
         };
-        row("Label1", yellow, black, "Comic Sans MS", 27, false, "Tarvelox");
-        row("Command1", black, green, "MS Sans Serif", 11, true, "Nová hra");
-        row("Command2", black, green, "MS Sans Serif", 11, true, "Nastavení");
-        row("Command3", black, green, "MS Sans Serif", 11, true, "Nápověda");
-        row("Command4", black, green, "MS Sans Serif", 11, true, "Informace");
-        row("Command5", black, green, "MS Sans Serif", 11, true, "Konec");
-        row("Label5", green, black, "Arial", 32, false, "Skóre");
-        row("Label6", green, black, "Arial", 32, false, "Level");
-        row("Label3", yellow, black, "Arial", 32, false, "0");
-        row("Label7", yellow, black, "Arial", 32, false, "0");
-        row("Label25", yellow, black, "Arial", 27, false, "Výhra");
-        row("Label46", yellow, none, "Arial", 21, false,
+        row("Label1", yellow, black, "Comic Neue", 27, false, "Tarvelox");
+        row("Command1", black, green, "Liberation Sans", 11, true, "Nová hra");
+        row("Command2", black, green, "Liberation Sans", 11, true, "Nastavení");
+        row("Command3", black, green, "Liberation Sans", 11, true, "Nápověda");
+        row("Command4", black, green, "Liberation Sans", 11, true, "Informace");
+        row("Command5", black, green, "Liberation Sans", 11, true, "Konec");
+        row("Label5", green, black, "Liberation Sans", 32, false, "Skóre");
+        row("Label6", green, black, "Liberation Sans", 32, false, "Level");
+        row("Label3", yellow, black, "Liberation Sans", 32, false, "0");
+        row("Label7", yellow, black, "Liberation Sans", 32, false, "0");
+        row("Label25", yellow, black, "Liberation Sans", 27, false, "Výhra");
+        row("Label46", yellow, none, "Liberation Sans", 21, false,
             "Výborně statečný cizinče ! Vy asi budete jeden z těch hráčů, co každou hru dotáhnou do zdárného konce. "
             "No, musím uznat, že se vám to povedlo i se hrou Tarvelox ! Od srdce blahopřeji !!!");
-        row("Command19", black, green, "System", 13, true, "Ukončit");
-        row("Command18", black, green, "System", 13, true, "Zpět do hlavního menu.");
-        row("Label24", yellow, black, "Arial", 27, false, "Prohra");
-        row("Label44", yellow, black, "Arial", 21, false, "Policista Vás dostihl !!! Tento pokus pro Vás tedy končí !");
-        row("Label45", green, none, "Arial", 19, false, "");
-        row("Command17", black, green, "System", 13, true, "Zpět do hlavního menu.");
-        row("Label26", yellow, black, "Arial", 27, false, "Vzdaná hra");
-        row("Label41", yellow, black, "Arial", 21, false, "Zmáčkl tady někdo Delete ?");
-        row("Label43", yellow, black, "Arial", 15, true,
+        row("Command19", black, green, "Liberation Sans", 13, true, "Ukončit");
+        row("Command18", black, green, "Liberation Sans", 13, true, "Zpět do hlavního menu.");
+        row("Label24", yellow, black, "Liberation Sans", 27, false, "Prohra");
+        row("Label44", yellow, black, "Liberation Sans", 21, false, "Policista Vás dostihl !!! Tento pokus pro Vás tedy končí !");
+        row("Label45", green, none, "Liberation Sans", 19, false, "");
+        row("Command17", black, green, "Liberation Sans", 13, true, "Zpět do hlavního menu.");
+        row("Label26", yellow, black, "Liberation Sans", 27, false, "Vzdaná hra");
+        row("Label41", yellow, black, "Liberation Sans", 21, false, "Zmáčkl tady někdo Delete ?");
+        row("Label43", yellow, black, "Liberation Sans", 15, true,
             "Podud jste hru vzdal(a) jen kvůli tomu, že se vám to zdálo nudné, tak mi prosím napište nějakou "
             "konstruktivní kritiku. Třeba na e-mailovou adresu  !");
-        row("Label42", green, black, "Arial", 19, false, "");
-        row("Command16", black, green, "System", 13, true, "Zpět do hlavního menu.");
-        row("Link1", yellow, black, "Arial", 15, true, TARVELOX_MAIL);
+        row("Label42", green, black, "Liberation Sans", 19, false, "");
+        row("Command16", black, green, "Liberation Sans", 13, true, "Zpět do hlavního menu.");
+        row("Link1", yellow, black, "Liberation Sans", 15, true, TARVELOX_MAIL);
         // Help
-        row("Label8", yellow, none, "Arial", 27, false, "Nápověda");
-        row("Label9", black, grey, "MS Sans Serif", 11, false, "Šipka doleva");
-        row("Label10", yellow, none, "MS Sans Serif", 11, false, "Pohyb doleva.");
-        row("Label11", black, grey, "MS Sans Serif", 11, false, "Šipka doprava");
-        row("Label12", yellow, none, "MS Sans Serif", 11, false, "Pohyb doprava.");
-        row("Label13", black, grey, "MS Sans Serif", 11, false, "Šipka nahoru");
-        row("Label14", yellow, none, "MS Sans Serif", 11, false, "Pohyb nahoru.");
-        row("Label15", black, grey, "MS Sans Serif", 11, false, "Šipka dolů");
-        row("Label16", yellow, none, "MS Sans Serif", 11, false, "Pohyb dolů.");
-        row("Label17", black, grey, "MS Sans Serif", 11, false, "Escape");
-        row("Label18", yellow, none, "MS Sans Serif", 11, false, "Pauza.");
-        row("Label19", black, grey, "MS Sans Serif", 11, false, "Delete");
-        row("Label20", yellow, none, "MS Sans Serif", 11, false, "Vzdát hru.");
-        row("Label21", yellow, none, "MS Sans Serif", 11, false, "Zloděj      Policista");
-        row("Command6", black, green, "System", 13, true, "Zpět");
+        row("Label8", yellow, none, "Liberation Sans", 27, false, "Nápověda");
+        row("Label9", black, grey, "Liberation Sans", 11, false, "Šipka doleva");
+        row("Label10", yellow, none, "Liberation Sans", 11, false, "Pohyb doleva.");
+        row("Label11", black, grey, "Liberation Sans", 11, false, "Šipka doprava");
+        row("Label12", yellow, none, "Liberation Sans", 11, false, "Pohyb doprava.");
+        row("Label13", black, grey, "Liberation Sans", 11, false, "Šipka nahoru");
+        row("Label14", yellow, none, "Liberation Sans", 11, false, "Pohyb nahoru.");
+        row("Label15", black, grey, "Liberation Sans", 11, false, "Šipka dolů");
+        row("Label16", yellow, none, "Liberation Sans", 11, false, "Pohyb dolů.");
+        row("Label17", black, grey, "Liberation Sans", 11, false, "Escape");
+        row("Label18", yellow, none, "Liberation Sans", 11, false, "Pauza.");
+        row("Label19", black, grey, "Liberation Sans", 11, false, "Delete");
+        row("Label20", yellow, none, "Liberation Sans", 11, false, "Vzdát hru.");
+        row("Label21", yellow, none, "Liberation Sans", 11, false, "Zloděj      Policista");
+        row("Command6", black, green, "Liberation Sans", 13, true, "Zpět");
         // Information
-        row("Label22", yellow, black, "Arial", 27, false, "Informace");
-        row("Label29", green, none, "MS Sans Serif", 11, false,
+        row("Label22", yellow, black, "Liberation Sans", 27, false, "Informace");
+        row("Label29", green, none, "Liberation Sans", 11, false,
             "Budu rád, sdělíte-li mi váš názor na tuto hru. Ocením i konstruktivní kritiku a náměty.");
-        row("Label30", yellow, none, "MS Sans Serif", 11, false, "E-mail:");
-        row("Label32", yellow, none, "MS Sans Serif", 11, false, "Web:");
-        row("Label31", yellow, none, "MS Sans Serif", 11, false, "Tel./SMS: " TARVELOX_PHONE);
-        row("Link2", yellow, black, "MS Sans Serif", 11, false, TARVELOX_MAIL);
-        row("Link3", yellow, black, "MS Sans Serif", 11, false, TARVELOX_WEB_SITE);
-        row("Command7", black, green, "System", 13, true, "Zpět");
+        row("Label30", yellow, none, "Liberation Sans", 11, false, "E-mail:");
+        row("Label32", yellow, none, "Liberation Sans", 11, false, "Web:");
+        row("Label31", yellow, none, "Liberation Sans", 11, false, "Tel./SMS: " TARVELOX_PHONE);
+        row("Link2", yellow, black, "Liberation Sans", 11, false, TARVELOX_MAIL);
+        row("Link3", yellow, black, "Liberation Sans", 11, false, TARVELOX_WEB_SITE);
+        row("Command7", black, green, "Liberation Sans", 13, true, "Zpět");
     }
     void looks()
     {
@@ -428,6 +484,44 @@ private slots:
         QVERIFY(form.footer->Timer3->isActive());
         QCOMPARE(form.footer->Timer3->interval(), 3500);
         QCOMPARE(form.Label2->text(), QStringLiteral(TARVELOX_CREDIT_LINE));
+    }
+
+    // The start-up that paints the menu screen before the screens behind it
+    // ends with the same window as the one built all at once.
+    void menuFirstEndsAsComplete()
+    {
+        Form1 complete;
+        Form1 form(Form1::Start::MenuFirst);
+        QVERIFY(!form.isComplete());
+        QVERIFY(!form.MediaPlayer1); // the music waits for the first paint too
+        for (int n = 1; n <= 10; ++n)
+            QCOMPARE(form.Picture[n]->inner()->children().isEmpty(), n != 2 && n != 4);
+        QCOMPARE(visiblePanels(form), QSet<int>({2, 4}));
+
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QTRY_VERIFY(form.isComplete());
+        QCOMPARE(describe(form), describe(complete));
+        for (int n = 1; n <= 10; ++n)
+            QCOMPARE(focusOrder(form.Picture[n]), focusOrder(complete.Picture[n]));
+        QVERIFY(!form.windowIcon().isNull());
+        QCOMPARE(form.MediaPlayer1->fileName(), QStringLiteral("hudba.mid"));
+        QCOMPARE(visiblePanels(form), QSet<int>({2, 4}));
+        QVERIFY(!form.chase->Timer1->isActive() && !form.chase->preview->isEnabled());
+        QVERIFY(form.footer->Timer3->isActive());
+    }
+
+    // A click that comes before the first paint still starts a game.
+    void menuFirstHandlesInputBeforeThePaint()
+    {
+        Form1 form(Form1::Start::MenuFirst);
+        form.show();
+        QVERIFY(!form.isComplete());
+        QTest::mouseClick(form.findChild<QAbstractButton *>(QStringLiteral("Command1")), Qt::LeftButton);
+        QVERIFY(form.isComplete());
+        QCOMPARE(visiblePanels(form), QSet<int>({1, 3}));
+        QVERIFY(form.chase->Timer1->isActive());
+        QVERIFY(form.chase->preview->isEnabled());
     }
 
     void focusOnMenuPanelAndEnterPressesNothing()
