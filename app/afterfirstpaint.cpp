@@ -11,6 +11,7 @@ AfterFirstPaint::AfterFirstPaint(QWidget *window, std::function<void()> job)
     , m_job(std::move(job))
 {
     QCoreApplication::instance()->installEventFilter(this);
+    QTimer::singleShot(LatestMs, this, &AfterFirstPaint::run);
 }
 
 bool AfterFirstPaint::eventFilter(QObject *watched, QEvent *event)

@@ -1,3 +1,4 @@
+#include "afterfirstpaint.h"
 #include "application.h"
 #include "chase.h"
 #include "coinroute.h"
@@ -522,6 +523,16 @@ private slots:
         QCOMPARE(visiblePanels(form), QSet<int>({1, 3}));
         QVERIFY(form.chase->Timer1->isActive());
         QVERIFY(form.chase->preview->isEnabled());
+    }
+
+    // A window that is never painted (started minimized) still gets its screens and music.
+    void menuFirstCompletesUnpainted()
+    {
+        Form1 form(Form1::Start::MenuFirst);
+        QTest::qWait(AfterFirstPaint::LatestMs / 2);
+        QVERIFY(!form.isComplete());
+        QTRY_VERIFY_WITH_TIMEOUT(form.isComplete(), AfterFirstPaint::LatestMs * 4);
+        QCOMPARE(form.MediaPlayer1->fileName(), QStringLiteral("hudba.mid"));
     }
 
     void focusOnMenuPanelAndEnterPressesNothing()
