@@ -157,6 +157,12 @@ int panelNumber(const char *name)
     return QByteArray(name).mid(int(qstrlen("Picture"))).toInt();
 }
 
+// A panel row whose own rows are built with it, not later.
+bool buildsNow(const Row &row, Panels later)
+{
+    return row.kind == Kind::Panel && std::ranges::find(later, panelNumber(row.name)) == later.end();
+}
+
 // Each picture of a window decoded once, on its own thread while the widgets are made, and shared by its views.
 struct Pictures {
     std::unordered_map<const char *, std::shared_future<QImage>> decoding;
@@ -171,7 +177,7 @@ void startDecoding(Pictures &all, Table rows, Panels later)
             all.decoding.emplace(row.text, std::async(std::launch::async, [file = fileOf(row.text)] {
                                      return QImage(file);
                                  }).share());
-        if (row.kind == Kind::Panel && std::ranges::find(later, panelNumber(row.name)) == later.end())
+        if (buildsNow(row, later))
             startDecoding(all, panel(panelNumber(row.name)), {});
     }
 }
@@ -262,7 +268,7 @@ void buildRows(QWidget *parent, Table rows, Panels later)
         if (row.kind == Kind::Panel) {
             auto *p = static_cast<Panel *>(w);
             p->layoutInner();
-            if (std::ranges::find(later, panelNumber(row.name)) == later.end())
+            if (buildsNow(row, later))
                 buildRows(p->inner(), panel(panelNumber(row.name)), {});
         }
     }
