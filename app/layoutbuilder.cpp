@@ -3,6 +3,7 @@
 #include "hyperlink.h"
 #include "line.h"
 #include "panel.h"
+#include "picturebutton.h"
 #include "shape.h"
 #include "syscolors.h"
 
@@ -13,7 +14,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScopeGuard>
-#include <QToolButton>
 
 #include <algorithm>
 #include <future>
@@ -117,11 +117,10 @@ QWidget *makeButton(const Row &row, QWidget *parent)
 {
     QAbstractButton *button;
     if (row.kind == Kind::PictureButton) {
-        auto *tool = new QToolButton(parent);
+        auto *tool = new PictureButton(parent);
         const QPixmap picture(QString::fromLatin1(row.extra));
         tool->setIcon(QIcon(picture));
         tool->setIconSize(picture.size());
-        tool->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
         button = tool;
     } else {
         auto *push = new QPushButton(parent);

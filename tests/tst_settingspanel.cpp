@@ -126,6 +126,38 @@ private:
         QCOMPARE(visiblePanels(form), QSet<int>{7});
     }
 
+    // What a picture button shows, found in its pixels: the caption is the
+    // lowest run of rows unlike the face, the picture everything above it.
+    struct Drawn {
+        int captionBottom = -1; // rows from the button's top
+        QRect picture;
+    };
+    static Drawn drawnOn(QAbstractButton *target)
+    {
+        const QImage shot = target->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QColor face = target->palette().color(QPalette::Button);
+        // Inside the bevel.
+        const QRect inner = shot.rect().adjusted(3, 3, -4, -4);
+        const auto inked = [&](int y) {
+            QRect row;
+            for (int x = inner.left(); x <= inner.right(); ++x) {
+                if (shot.pixelColor(x, y) != face)
+                    row |= QRect(x, y, 1, 1);
+            }
+            return row;
+        };
+        Drawn drawn;
+        int y = inner.bottom();
+        while (y >= inner.top() && inked(y).isNull())
+            --y;
+        drawn.captionBottom = y;
+        while (y >= inner.top() && !inked(y).isNull())
+            --y;
+        for (; y >= inner.top(); --y)
+            drawn.picture |= inked(y);
+        return drawn;
+    }
+
 private slots:
     void initTestCase()
     {
@@ -283,6 +315,62 @@ private slots:
         QCOMPARE(pictureOf(form, qPrintable(chosen)), changes ? solid(32, Qt::green) : before);
         QCOMPARE(pictureOf(form, qPrintable(other)), otherBefore);
         QCOMPARE(visiblePanels(form), QSet<int>{7});
+    }
+
+    void captionsLineUpForAnyPictures_data()
+    {
+        QTest::addColumn<QSize>("policeman"); // an empty size keeps the default picture
+        QTest::addColumn<QSize>("thief");
+        QTest::addRow("defaults") << QSize() << QSize();
+        QTest::addRow("wide policeman") << QSize(48, 20) << QSize(32, 32);
+        QTest::addRow("small and tall") << QSize(16, 16) << QSize(10, 40);
+        QTest::addRow("tiny and flat") << QSize(4, 3) << QSize(30, 8);
+        QTest::addRow("larger than the buttons") << QSize(200, 150) << QSize(90, 90);
+    }
+    void captionsLineUpForAnyPictures()
+    {
+        QFETCH(QSize, policeman);
+        QFETCH(QSize, thief);
+        Form1 form;
+        form.show();
+        openSettings(form);
+        const auto choose = [&](const char *name, QSize size, QColor colour) {
+            if (size.isEmpty())
+                return;
+            QImage image(size, QImage::Format_ARGB32);
+            image.fill(colour);
+            const QString file = dir.filePath(QStringLiteral("%1-%2x%3.ico").arg(name).arg(size.width()).arg(size.height()));
+            QVERIFY(QImageWriter(file, "png").write(image));
+            chooseFile(form, name, file);
+            QCOMPARE(pictureOf(form, name).size(), size);
+        };
+        choose("Command13", policeman, Qt::blue);
+        choose("Command14", thief, Qt::red);
+
+        // One caption on all, so their ink can be compared row by row.
+        for (const char *name : {"Command15", "Command6"})
+            button(form, name)->setText(button(form, "Command13")->text());
+        const Drawn police = drawnOn(button(form, "Command13"));
+        const Drawn thiefs = drawnOn(button(form, "Command14"));
+        // The three buttons stand in one row, so their captions end on one line.
+        QVERIFY(police.captionBottom > 40);
+        QCOMPARE(thiefs.captionBottom, police.captionBottom);
+        QCOMPARE(drawnOn(button(form, "Command15")).captionBottom, police.captionBottom);
+        // "Zpět" on the help screen keeps its caption as far from its bottom edge.
+        auto *back = button(form, "Command6");
+        QCOMPARE(back->height() - drawnOn(back).captionBottom, button(form, "Command13")->height() - police.captionBottom);
+
+        // Pictures of different heights, each centred in the same space above its caption, clear of it.
+        if (policeman.isEmpty())
+            return;
+        const int width = button(form, "Command13")->width();
+        for (const Drawn *d : {&police, &thiefs}) {
+            QVERIFY(!d->picture.isEmpty());
+            QVERIFY(qAbs(d->picture.left() - (width - 1 - d->picture.right())) <= 1);
+        }
+        QVERIFY2(qAbs(police.picture.center().y() - thiefs.picture.center().y()) <= 1,
+                 qPrintable(QStringLiteral("pictures centred at y %1 and %2")
+                                .arg(police.picture.center().y()).arg(thiefs.picture.center().y())));
     }
 
     void saveAppliesEverythingAndTheNewGameShowsIt()
