@@ -1,6 +1,8 @@
 #include "pictureloader.h"
 
-#include <QFileInfo>
+#include "regularfile.h"
+
+#include <QFile>
 #include <QImage>
 #include <QImageReader>
 
@@ -9,6 +11,8 @@ namespace {
 
 constexpr qint64 BytesPerPixel = 4;
 constexpr qint64 LimitBytes = qint64(AllocationLimitMb) * 1024 * 1024;
+// A file that fits the limit decoded is no larger than that and its headers.
+constexpr qint64 MaxFileBytes = LimitBytes + 1024 * 1024;
 // Icons hold a handful of sizes; an animation is not scanned frame by frame.
 constexpr int MaxImages = 64;
 
@@ -39,12 +43,12 @@ bool fits(const QSize &size)
 std::optional<QPixmap> load(const QString &fileName)
 {
     // Only regular files: a directory, a device or a pipe could block or never end.
-    const QFileInfo info(fileName);
-    if (fileName.isEmpty() || !info.isFile() || !info.isReadable())
+    QFile file;
+    if (!RegularFile::open(file, fileName, MaxFileBytes))
         return std::nullopt;
 
     const AllocationLimit limit;
-    QImageReader reader(fileName);
+    QImageReader reader(&file);
     reader.setDecideFormatFromContent(true);
     if (!reader.canRead())
         return std::nullopt;
@@ -69,8 +73,10 @@ std::optional<QPixmap> load(const QString &fileName)
     if (best < 0)
         return std::nullopt;
 
-    // A fresh reader, as not every format can jump back.
-    QImageReader chosen(fileName);
+    // A fresh reader from the start, as not every format can jump back.
+    if (!file.seek(0))
+        return std::nullopt;
+    QImageReader chosen(&file);
     chosen.setDecideFormatFromContent(true);
     if (best > 0 && !chosen.jumpToImage(best))
         return std::nullopt;

@@ -203,9 +203,11 @@ private slots:
         QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("folder.ico")));
         QCOMPARE(::mkfifo(QFile::encodeName(path(QStringLiteral("pipe.ico"))).constData(), 0600), 0);
 
+        // Devices: one never ends, one reads as empty; a link to the pipe is the pipe.
+        QVERIFY(QFile::link(path(QStringLiteral("pipe.ico")), path(QStringLiteral("link to pipe.ico"))));
         for (const char *name : {"empty.ico", "truncated.ico", "corrupt.ico", "text.ico", "huge.png", "too large.png", "huge.bmp",
                                  "huge png in icon.ico", "huge bitmap in icon.ico", "folder.ico", "pipe.ico",
-                                 "missing.ico", ""})
+                                 "link to pipe.ico", "/dev/zero", "/dev/null", "missing.ico", ""})
             QTest::newRow(*name ? name : "no name") << QString::fromUtf8(name);
     }
     void rejectsWhatIsNoPicture()
