@@ -3,54 +3,66 @@
 #include <QCoreApplication>
 #include <QSocketNotifier>
 
-#include <csignal>
+#include <atomic>
+#include <cerrno>
 #include <fcntl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 namespace {
-int wakeFds[2] = {-1, -1};
-constexpr int Signals[] = {SIGTERM, SIGINT, SIGHUP};
+// The one watcher's write end, for the handler; -1 while none watches.
+std::atomic<int> wakeFd = -1;
+static_assert(std::atomic<int>::is_always_lock_free);
 } // namespace
 
 TerminationWatcher::TerminationWatcher(QObject *parent)
     : QObject(parent)
 {
-    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, wakeFds) != 0)
+    if (wakeFd.load() >= 0)
         return;
-    m_notifier = new QSocketNotifier(wakeFds[1], QSocketNotifier::Read, this);
-    connect(m_notifier, &QSocketNotifier::activated, this, &TerminationWatcher::quit);
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, m_wake) != 0) {
+        m_wake[0] = m_wake[1] = -1;
+        return;
+    }
+    m_notifier = std::make_unique<QSocketNotifier>(m_wake[1], QSocketNotifier::Read);
+    connect(m_notifier.get(), &QSocketNotifier::activated, this, &TerminationWatcher::quit);
+    wakeFd = m_wake[0];
 
     struct sigaction action = {};
     action.sa_handler = &TerminationWatcher::onSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    for (int s : Signals)
-        ::sigaction(s, &action, nullptr);
+    for (std::size_t i = 0; i < std::size(Signals); ++i)
+        ::sigaction(Signals[i], &action, &m_previous[i]);
 }
 
 TerminationWatcher::~TerminationWatcher()
 {
-    for (int s : Signals)
-        ::signal(s, SIG_DFL);
-    for (int &fd : wakeFds) {
-        if (fd >= 0)
-            ::close(fd);
-        fd = -1;
-    }
+    if (!m_notifier)
+        return;
+    for (std::size_t i = 0; i < std::size(Signals); ++i)
+        ::sigaction(Signals[i], &m_previous[i], nullptr);
+    wakeFd = -1;
+    m_notifier.reset();
+    for (int fd : m_wake)
+        ::close(fd);
 }
 
 void TerminationWatcher::onSignal(int)
 {
-    // Only async-signal-safe work here.
+    // Only async-signal-safe work here, and errno as the interrupted code left it.
+    const int savedErrno = errno;
     const char byte = 1;
-    [[maybe_unused]] auto written = ::write(wakeFds[0], &byte, 1);
+    if (const int fd = wakeFd.load(); fd >= 0) {
+        [[maybe_unused]] const auto written = ::write(fd, &byte, 1);
+    }
+    errno = savedErrno;
 }
 
 void TerminationWatcher::quit()
 {
     char byte;
-    while (::read(wakeFds[1], &byte, 1) > 0) {
+    while (::read(m_wake[1], &byte, 1) > 0) {
     }
     QCoreApplication::quit();
 }

@@ -2,10 +2,14 @@
 
 #include <QObject>
 
+#include <csignal>
+#include <memory>
+
 class QSocketNotifier;
 
 // Ends the program cleanly on SIGTERM, SIGINT or SIGHUP, as closing the
 // window does: the handler only wakes the event loop, which then quits.
+// A process has one: a second watcher while the first lives stays idle.
 class TerminationWatcher : public QObject
 {
     Q_OBJECT
@@ -14,9 +18,17 @@ public:
     explicit TerminationWatcher(QObject *parent = nullptr);
     ~TerminationWatcher() override;
 
+    // Whether this watcher has the signals.
+    bool isWatching() const { return m_notifier != nullptr; }
+
 private:
     static void onSignal(int signal);
     void quit();
 
-    QSocketNotifier *m_notifier = nullptr;
+    static constexpr int Signals[] = {SIGTERM, SIGINT, SIGHUP};
+    // The handler writes to m_wake[0]; the event loop reads m_wake[1].
+    int m_wake[2] = {-1, -1};
+    struct sigaction m_previous[std::size(Signals)] = {};
+    // Not a child: it must be gone before its descriptor is closed.
+    std::unique_ptr<QSocketNotifier> m_notifier;
 };

@@ -1,0 +1,92 @@
+#include "terminationwatcher.h"
+
+#include <QCoreApplication>
+#include <QTest>
+#include <QTimer>
+
+#include <cerrno>
+#include <csignal>
+
+// SIGTERM, SIGINT and SIGHUP end the event loop as closing the window does.
+class TestTerminationWatcher : public QObject
+{
+    Q_OBJECT
+
+private:
+    static void ignore(int) {}
+
+    static void (*handlerOf(int signal))(int)
+    {
+        struct sigaction now = {};
+        ::sigaction(signal, nullptr, &now);
+        return now.sa_handler;
+    }
+
+    // Runs the application's event loop until the watcher ends it; false after two seconds.
+    static bool loopEndsAfter(int signal)
+    {
+        QTimer::singleShot(0, [signal] { ::raise(signal); });
+        QTimer late;
+        late.setSingleShot(true);
+        QObject::connect(&late, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+        late.start(2000);
+        return QCoreApplication::exec() == 0;
+    }
+
+private slots:
+    void signalEndsTheLoop_data()
+    {
+        QTest::addColumn<int>("signal");
+        QTest::newRow("SIGTERM") << int(SIGTERM);
+        QTest::newRow("SIGINT") << int(SIGINT);
+        QTest::newRow("SIGHUP") << int(SIGHUP);
+    }
+    void signalEndsTheLoop()
+    {
+        QFETCH(int, signal);
+        struct sigaction mine = {};
+        mine.sa_handler = &ignore;
+        sigemptyset(&mine.sa_mask);
+        struct sigaction before = {};
+        QCOMPARE(::sigaction(signal, &mine, &before), 0);
+        {
+            // One after another, each watcher has the signals while it lives.
+            for (int round = 0; round < 2; ++round) {
+                const TerminationWatcher watcher;
+                QVERIFY(watcher.isWatching());
+                QVERIFY(loopEndsAfter(signal));
+            }
+        }
+        // What was there before comes back.
+        QVERIFY(handlerOf(signal) == &ignore);
+        ::sigaction(signal, &before, nullptr);
+    }
+
+    void secondWatcherStaysIdle()
+    {
+        const TerminationWatcher first;
+        {
+            const TerminationWatcher second;
+            QVERIFY(!second.isWatching());
+        }
+        // The second one's end leaves the first one's descriptors and handler alone.
+        QVERIFY(first.isWatching());
+        QVERIFY(loopEndsAfter(SIGTERM));
+    }
+
+    // A signal may interrupt code between a failing call and its errno check.
+    void handlerKeepsErrno()
+    {
+        const TerminationWatcher watcher;
+        // Enough signals, unread, to fill the socket: the handler's writes then fail.
+        for (int i = 0; i < 100000; ++i) {
+            errno = EDOM;
+            ::raise(SIGTERM);
+            QCOMPARE(errno, EDOM);
+        }
+        QVERIFY(loopEndsAfter(SIGTERM));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestTerminationWatcher)
+#include "tst_terminationwatcher.moc"
