@@ -12,6 +12,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScopeGuard>
 
@@ -28,13 +29,21 @@ namespace {
 class SizeToText : public QObject
 {
 public:
+    // Owned by the application, so it goes with it and not at static teardown.
     static SizeToText *instance()
     {
-        static SizeToText filter;
-        return &filter;
+        static QPointer<SizeToText> filter;
+        if (!filter)
+            filter = new SizeToText(QCoreApplication::instance());
+        return filter;
     }
 
 protected:
+    explicit SizeToText(QObject *parent)
+        : QObject(parent)
+    {
+    }
+
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         if (event->type() == QEvent::Show) {

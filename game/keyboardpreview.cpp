@@ -21,10 +21,14 @@ void KeyboardPreview::setEnabled(bool enabled)
     if (enabled == m_enabled)
         return;
     m_enabled = enabled;
+    // The application may be gone before a preview it owned no more.
+    auto *app = QCoreApplication::instance();
+    if (!app)
+        return;
     if (enabled)
-        QCoreApplication::instance()->installEventFilter(this);
+        app->installEventFilter(this);
     else
-        QCoreApplication::instance()->removeEventFilter(this);
+        app->removeEventFilter(this);
 }
 
 int KeyboardPreview::keyCode(int qtKey)
