@@ -210,7 +210,7 @@ private slots:
         form->Picture[7]->show();
         auto *text = form->findChild<QLineEdit *>(QStringLiteral("Text1"));
         text->setFocus();
-        text->setCursorPosition(text->text().size());
+        text->setCursorPosition(int(text->text().size()));
         QTest::keyClick(form->windowHandle(), Qt::Key_Left);
         QCOMPARE(thief->pos(), cell(8, 9));
         QCOMPARE(text->cursorPosition(), text->text().size() - 1);
@@ -276,7 +276,7 @@ private slots:
             QVERIFY(box);
             title = box->windowTitle();
             text = box->text();
-            buttons = box->buttons().size();
+            buttons = int(box->buttons().size());
             timersOffWhileOpen = !chase->Timer1->isActive() && !chase->Timer2->isEnabled();
             if (closedBy == QLatin1String("ok"))
                 box->buttons().first()->click();
@@ -414,7 +414,7 @@ private slots:
     void pursuitSteps_data()
     {
         QTest::addColumn<QPoint>("police");
-        QTest::addColumn<QPoint>("thief");
+        QTest::addColumn<QPoint>("thiefAt");
         QTest::addColumn<QPoint>("after");
         QTest::newRow("up and left") << cell(5, 5) << cell(2, 1) << cell(4, 4);
         QTest::newRow("down and right") << cell(1, 1) << cell(7, 3) << cell(2, 2);
@@ -426,11 +426,11 @@ private slots:
     void pursuitSteps()
     {
         QFETCH(QPoint, police);
-        QFETCH(QPoint, thief);
+        QFETCH(QPoint, thiefAt);
         QFETCH(QPoint, after);
         chase->newGame();
         place(policeman, police);
-        place(this->thief, thief);
+        place(thief, thiefAt);
         chase->on_Timer1_timeout();
         QCOMPARE(policeman->pos(), after);
     }

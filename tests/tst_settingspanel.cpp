@@ -110,10 +110,10 @@ private:
                 return;
             filters = files->nameFilters();
             // Typed into the name box, as the player would; the dialog's own listing may still be loading.
-            auto *name = files->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
-            if (!name)
+            auto *nameBox = files->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+            if (!nameBox)
                 return;
-            name->setText(file);
+            nameBox->setText(file);
             // QFileDialog hides accept(); the dialog's own one still runs.
             ok ? dialog->accept() : dialog->reject();
         });
