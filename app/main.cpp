@@ -5,6 +5,9 @@
 #include "terminationwatcher.h"
 
 #include <QApplication>
+#include <QFileInfo>
+#include <QLibraryInfo>
+#include <QStandardPaths>
 
 namespace {
 
@@ -17,11 +20,27 @@ void discardMessages(QtMsgType type, const QMessageLogContext &context, const QS
         qtHandler(type, context, message);
 }
 
+// A developer hears Qt's warnings (a slot no button connects to any more):
+// in a debug build, or whenever Qt's own logging rules are set.
+bool keepsQtMessages()
+{
+#ifndef NDEBUG
+    return true;
+#else
+    if (qEnvironmentVariableIsSet("QT_LOGGING_RULES") || qEnvironmentVariableIsSet("QT_LOGGING_CONF"))
+        return true;
+    const QString ini = QStringLiteral("QtProject/qtlogging.ini");
+    return !QStandardPaths::locate(QStandardPaths::GenericConfigLocation, ini).isEmpty()
+        || QFileInfo::exists(QLibraryInfo::path(QLibraryInfo::DataPath) + QStringLiteral("/qtlogging.ini"));
+#endif
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
-    qtHandler = qInstallMessageHandler(discardMessages);
+    if (!keepsQtMessages())
+        qtHandler = qInstallMessageHandler(discardMessages);
     QApplication app(argc, argv);
     const FontWarmUp fonts;
     Application::setUp();
