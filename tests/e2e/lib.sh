@@ -29,19 +29,49 @@ start_xvfb() {
     export DISPLAY=":$(head -n1 "$work/display")"
 }
 
-# Starts the game in the given directory and waits for its window.
+# Runs a check again and again until it passes, for at most that many seconds:
+# within SECONDS CHECK [ARGS...]
+within() {
+    local end=$((SECONDS + $1))
+    shift
+    until "$@"; do
+        [ "$SECONDS" -lt "$end" ] || return 1
+        sleep 0.1
+    done
+}
+
+# Starts the game in the given directory and waits for its window's first paint.
 start_game() {
     local binary=$1 dir=$2
     (cd "$dir" && exec "$binary") >"$work/game.log" 2>&1 &
     game=$!
     pids+=($game)
     window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Tarvelox$' | head -n1) || fail "no window"
-    sleep 0.5
+    within 20 framed || fail "the window was never painted"
 }
 
-# Screenshot of the window's client area.
+# The window shows its red frame: it has been painted.
+framed() {
+    local r g b
+    shot framed 2>/dev/null || return 1
+    read -r r g b < <(mean framed 2 2 4 4)
+    [ "${r:-0}" -gt 240 ] && [ "${g:-255}" -lt 20 ]
+}
+
+# Screenshot of the window's client area. Of a window that is gone import
+# would wait for a window to be picked by hand: that is a failure too.
 shot() {
-    import -window "$window" "$work/$1.png"
+    xdotool getwindowname "$window" >/dev/null 2>&1 || return 1
+    timeout 10 import -window "$window" "$work/$1.png"
+}
+
+# Takes screenshots as NAME until the check passes, for at most that many seconds:
+# shot_until NAME SECONDS CHECK [ARGS...]; the last one stays for the checks that follow.
+shot_until() {
+    local name=$1 limit=$2
+    shift 2
+    shot_then() { shot "$name" && "$@"; }
+    within "$limit" shot_then "$@"
 }
 
 # The mean colour of a box of a screenshot as "r g b", 0..255.
@@ -58,8 +88,39 @@ differ() {
     compare -metric AE "$work/a.png" "$work/b.png" null: 2>&1 || true
 }
 
-# Clicks at a point of the window's client area.
-click() {
+# Visible windows with a title: a box that opens adds one.
+windows() {
+    xdotool search --onlyvisible --name '.' 2>/dev/null | wc -l
+}
+
+# Whether two screenshots differ above the footer, whose tips rotate on their own.
+changed() {
+    [ "$(differ "$1" 0 0 498 370 "$2" 0 0)" != 0 ]
+}
+
+# Clicks at a point of the window's client area and goes on at once; the caller
+# polls for what it expects.
+press() {
     xdotool mousemove --window "$window" "$1" "$2" click 1
-    sleep 0.5
+}
+
+# Clicks at a point of the window's client area, then waits up to 5 s until
+# the window has changed and settled, a box has opened over it, or it is gone.
+click() {
+    local before moved= end=$((SECONDS + 5))
+    shot clicked
+    before=$(windows)
+    press "$1" "$2"
+    cp "$work/clicked.png" "$work/click-last.png"
+    while [ "$SECONDS" -lt "$end" ]; do
+        sleep 0.1
+        shot click-now 2>/dev/null || return 0
+        [ "$(windows)" -eq "$before" ] || return 0
+        if [ -z "$moved" ]; then
+            changed clicked click-now && moved=1
+        elif ! changed click-last click-now; then
+            return 0
+        fi
+        cp "$work/click-now.png" "$work/click-last.png"
+    done
 }
