@@ -13,12 +13,14 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QColorDialog>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QImageWriter>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -232,6 +234,20 @@ private slots:
         QCOMPARE(form.settings->CommonDialog1->color(), second);
         // Only saving reaches the board.
         QCOMPARE(form.Picture[1]->background(), QColor(Qt::black));
+    }
+
+    // Qt's own dialogs speak the game's language, whatever the desktop's is.
+    void colourDialogIsCzech()
+    {
+        Form1 form;
+        form.show();
+        openSettings(form);
+        QString cancel;
+        clickWithDialog(button(form, "Command10"), [&](QDialog *dialog) {
+            if (auto *buttons = dialog->findChild<QDialogButtonBox *>())
+                cancel = buttons->button(QDialogButtonBox::Cancel)->text();
+        });
+        QCOMPARE(cancel, QStringLiteral("Zrušit"));
     }
 
     void musicDialogFillsTheTextBox()
