@@ -1,7 +1,9 @@
 #include "pictureloader.h"
 
 #include <QBuffer>
+#include <QDateTime>
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
@@ -138,6 +140,20 @@ private:
 
 private slots:
     void initTestCase() { QVERIFY(dir.isValid()); }
+
+    // The pictures inside the program carry the project's date, not when the files were checked
+    // out, so two builds of one commit are byte-identical.
+    void builtInPicturesCarryTheProjectDate()
+    {
+        Q_INIT_RESOURCE(pictures);
+        QStringList pictures;
+        for (QDirIterator it(QStringLiteral(":/pictures"), QDir::Files); it.hasNext();) {
+            const QFileInfo picture(it.next());
+            QCOMPARE(picture.lastModified().toSecsSinceEpoch(), TARVELOX_SOURCE_DATE_EPOCH);
+            pictures << picture.fileName();
+        }
+        QVERIFY(pictures.contains(QStringLiteral("thief.ico")));
+    }
 
     void readsPictures_data()
     {

@@ -13,15 +13,19 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QColorDialog>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QImageWriter>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QTreeView>
 
 #include <functional>
 
@@ -264,6 +268,64 @@ private slots:
         QCOMPARE(form.settings->CommonDialog1->color(), second);
         // Only saving reaches the board.
         QCOMPARE(form.Picture[1]->background(), QColor(Qt::black));
+    }
+
+    // Qt's own dialogs speak the game's language, whatever the desktop's is.
+    void colourDialogIsCzech()
+    {
+        Form1 form;
+        form.show();
+        openSettings(form);
+        QString cancel;
+        clickWithDialog(button(form, "Command10"), [&](QDialog *dialog) {
+            if (auto *buttons = dialog->findChild<QDialogButtonBox *>())
+                cancel = buttons->button(QDialogButtonBox::Cancel)->text();
+        });
+        QCOMPARE(cancel, QStringLiteral("Zrušit"));
+    }
+
+    // Sizes, types and dates of the files shown read in full, not "10....KiB".
+    void fileDialogColumnsFitTheirTexts()
+    {
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        const QDateTime wide(QDate(2026, 12, 18), QTime(19, 46, 19));
+        for (const auto &[name, bytes] : {std::pair{"hudba.mid", 10865}, std::pair{"velká píseň.mid", 1234567}}) {
+            QFile file(folder.filePath(QString::fromUtf8(name)));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(QByteArray(bytes, 'x'));
+            QVERIFY(file.setFileTime(wide, QFileDevice::FileModificationTime));
+        }
+        Form1 form;
+        form.show();
+        openSettings(form);
+        QStringList shown;
+        clickWithDialog(button(form, "Command11"), [&](QDialog *dialog) {
+            auto *files = qobject_cast<QFileDialog *>(dialog);
+            auto *view = dialog->findChild<QTreeView *>(QStringLiteral("treeView"));
+            QVERIFY(files && view);
+            files->setDirectory(folder.path());
+            QTRY_COMPARE(view->model()->rowCount(view->rootIndex()), 2);
+            QHeaderView *header = view->header();
+            const QAbstractItemView *cells = view; // QTreeView hides the measure
+            // Cells and heads that need more room than their column has, once the folder is read.
+            const auto tooNarrow = [&] {
+                QStringList narrow;
+                for (int column = 0; column < header->count(); ++column) {
+                    const int width = header->sectionSize(column);
+                    if (header->sectionSizeHint(column) > width || cells->sizeHintForColumn(column) > width)
+                        narrow << view->model()->headerData(column, Qt::Horizontal).toString();
+                }
+                return narrow;
+            };
+            QTRY_COMPARE(tooNarrow(), QStringList());
+            const QModelIndex first = view->model()->index(0, 0, view->rootIndex());
+            for (int column = 0; column < header->count(); ++column)
+                shown << first.siblingAtColumn(column).data().toString();
+        });
+        // Every column holds something, so the check above measured real texts.
+        QCOMPARE(shown.size(), 4);
+        QVERIFY2(!shown.contains(QString()), qPrintable(shown.join(QStringLiteral(" | "))));
     }
 
     void musicDialogFillsTheTextBox()

@@ -54,7 +54,7 @@ debs=("$work"/pkg/tarvelox_*.deb)
 deb=${debs[0]}
 
 depends=$(dpkg-deb -f "$deb" Depends)
-for dep in libqt6widgets6 libfluidsynth3 timgm6mb-soundfont fonts-liberation2 fonts-comic-neue qt6-qpa-plugins; do
+for dep in libqt6widgets6 libfluidsynth3 timgm6mb-soundfont fonts-liberation2 fonts-comic-neue qt6-qpa-plugins qt6-translations-l10n; do
     [[ ", $depends," == *", $dep"[\ ,]* ]] || fail "Depends lacks $dep: $depends"
 done
 [ "$(dpkg-deb -f "$deb" Recommends)" = qt6-wayland ] || fail "Recommends is not qt6-wayland"

@@ -27,6 +27,8 @@ fail() {
 mkdir -p "$work/home"
 export HOME=$work/home
 unset XDG_RUNTIME_DIR XDG_CONFIG_HOME XDG_CACHE_HOME XDG_DATA_HOME PULSE_SERVER
+# Qt's own dialogs, which the tests drive: no desktop named, Qt borrows none of its dialogs (GNOME's, Plasma's).
+unset QT_QPA_PLATFORMTHEME XDG_CURRENT_DESKTOP XDG_SESSION_DESKTOP DESKTOP_SESSION KDE_FULL_SESSION GNOME_DESKTOP_SESSION_ID
 
 # A PulseAudio server on a private socket with a null sink; the game is pointed at it.
 start_pulse() {

@@ -1,0 +1,35 @@
+# One date for everything the build stamps with a time, so that two builds of one
+# source come out byte-identical: SOURCE_DATE_EPOCH when the builder sets it,
+# else the last commit, else (a tree without git) the release date of the metainfo.
+if(DEFINED ENV{SOURCE_DATE_EPOCH})
+    set(TARVELOX_SOURCE_DATE_EPOCH "$ENV{SOURCE_DATE_EPOCH}")
+else()
+    find_package(Git QUIET)
+    if(GIT_FOUND AND EXISTS ${PROJECT_SOURCE_DIR}/.git)
+        execute_process(COMMAND ${GIT_EXECUTABLE} -C ${PROJECT_SOURCE_DIR} log -1 --format=%ct
+            OUTPUT_VARIABLE TARVELOX_SOURCE_DATE_EPOCH OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+    endif()
+    if(NOT TARVELOX_SOURCE_DATE_EPOCH MATCHES "^[0-9]+$")
+        file(STRINGS ${PROJECT_SOURCE_DIR}/packaging/tarvelox.metainfo.xml.in release
+            REGEX "<release [^>]*date=\"[0-9]+-[0-9]+-[0-9]+\"" LIMIT_COUNT 1)
+        if(NOT release MATCHES "date=\"([0-9]+)-0*([0-9]+)-0*([0-9]+)\"")
+            message(FATAL_ERROR "no release date in packaging/tarvelox.metainfo.xml.in")
+        endif()
+        # Midnight UTC of that day: days since 1970-01-01 of the proleptic Gregorian calendar.
+        set(y ${CMAKE_MATCH_1})
+        set(m ${CMAKE_MATCH_2})
+        set(d ${CMAKE_MATCH_3})
+        if(m LESS_EQUAL 2)
+            math(EXPR y "${y} - 1")
+        endif()
+        math(EXPR era "${y} / 400")
+        math(EXPR yoe "${y} - ${era} * 400")
+        math(EXPR mp "(${m} + 9) % 12")
+        math(EXPR doy "(153 * ${mp} + 2) / 5 + ${d} - 1")
+        math(EXPR doe "${yoe} * 365 + ${yoe} / 4 - ${yoe} / 100 + ${doy}")
+        math(EXPR TARVELOX_SOURCE_DATE_EPOCH "(${era} * 146097 + ${doe} - 719468) * 86400")
+    endif()
+endif()
+if(NOT TARVELOX_SOURCE_DATE_EPOCH MATCHES "^[0-9]+$")
+    message(FATAL_ERROR "SOURCE_DATE_EPOCH is not a number of seconds: ${TARVELOX_SOURCE_DATE_EPOCH}")
+endif()
