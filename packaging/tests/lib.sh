@@ -1,7 +1,9 @@
-# Shared by the end-to-end scripts: a scratch folder, a private X server, cleanup.
+# Shared by the end-to-end scripts: a scratch folder, a private X server or Weston, a session bus, cleanup.
+. "$(dirname "${BASH_SOURCE[0]}")/../../tests/e2e/sessionbus.sh"
 work=$(mktemp -d "${TMPDIR:-/tmp}/tarvelox-e2e.XXXXXX")
 game_pid=
 server_pid=
+bus_pid=
 
 fail() {
     echo "FAIL: $*" >&2
@@ -26,6 +28,7 @@ stop_pid() {
 cleanup_e2e() {
     stop_pid "$game_pid"
     stop_pid "$server_pid"
+    stop_pid "$bus_pid"
     rm -rf "$work"
 }
 trap cleanup_e2e EXIT
@@ -50,9 +53,11 @@ start_xvfb() {
     grep -qx '[0-9]\+' "$work/display" || fail "Xvfb gave no display number"
     DISPLAY=":$(cat "$work/display")"
     export DISPLAY
+    start_session_bus "$work/bus"
 }
 
 # The visible main window of the game, waiting for it to be mapped.
 game_window() {
     { timeout 30 xdotool search --sync --onlyvisible --name '^Tarvelox$' 2>/dev/null || true; } | head -n1
 }
+

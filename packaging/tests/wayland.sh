@@ -16,6 +16,7 @@ for _ in $(seq 200); do
     sleep 0.1
 done
 [ -S "$runtime/$socket" ] || fail "Weston made no socket"
+start_session_bus "$work/bus"
 
 # No X display to fall back on; the protocol log shows what the game asked the compositor for.
 (cd "$TARVELOX_RUN_DIR" && exec env -u DISPLAY XDG_RUNTIME_DIR="$runtime" WAYLAND_DISPLAY="$socket" \
