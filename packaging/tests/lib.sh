@@ -61,3 +61,35 @@ game_window() {
     { timeout 30 xdotool search --sync --onlyvisible --name '^Tarvelox$' 2>/dev/null || true; } | head -n1
 }
 
+# A headless Weston on a socket of its own in a private runtime folder, and a
+# session bus beside it. Pixman and --debug let weston-screenshooter take real screenshots.
+start_weston() {
+    need weston
+    runtime=$work/runtime
+    mkdir -m 0700 "$runtime"
+    socket=tarvelox-$$
+    XDG_RUNTIME_DIR=$runtime weston --backend=headless-backend.so --use-pixman --debug --no-config --idle-time=0 \
+        --socket="$socket" >"$work/weston.log" 2>&1 &
+    server_pid=$!
+    for _ in $(seq 200); do
+        [ -S "$runtime/$socket" ] && break
+        kill -0 "$server_pid" 2>/dev/null || fail "Weston did not start"
+        sleep 0.1
+    done
+    [ -S "$runtime/$socket" ] || fail "Weston made no socket"
+    start_session_bus "$work/bus"
+}
+
+# Starts the game natively on the Wayland socket named, with no X display to
+# fall back on; the protocol log (wayland.out) shows what it asked the compositor for.
+# Under ASan the fast unwinder loses the frames of some leaks in Qt's Wayland
+# client (one is allocated from a library already unloaded at the exit), so
+# tests/lsan.supp cannot match them; full unwinding keeps the frames, and a leak
+# of our own is still reported and fails the test.
+start_wayland_game() {
+    (cd "$TARVELOX_RUN_DIR" && exec env -u DISPLAY XDG_RUNTIME_DIR="$runtime" WAYLAND_DISPLAY="$1" \
+        QT_QPA_PLATFORM=wayland WAYLAND_DEBUG=client \
+        ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}fast_unwind_on_malloc=0" \
+        "$TARVELOX_BIN") >"$work/game.log" 2>"$work/wayland.out" &
+    game_pid=$!
+}

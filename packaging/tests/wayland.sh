@@ -2,26 +2,8 @@
 # On a headless Weston the game opens its window natively and keeps running until it is told to stop.
 set -euo pipefail
 . "$(dirname "$0")/lib.sh"
-need weston
-
-runtime=$work/runtime
-mkdir -m 0700 "$runtime"
-socket=tarvelox-$$
-XDG_RUNTIME_DIR=$runtime weston --backend=headless-backend.so --no-config --idle-time=0 \
-    --socket="$socket" >"$work/weston.log" 2>&1 &
-server_pid=$!
-for _ in $(seq 200); do
-    [ -S "$runtime/$socket" ] && break
-    kill -0 "$server_pid" 2>/dev/null || fail "Weston did not start"
-    sleep 0.1
-done
-[ -S "$runtime/$socket" ] || fail "Weston made no socket"
-start_session_bus "$work/bus"
-
-# No X display to fall back on; the protocol log shows what the game asked the compositor for.
-(cd "$TARVELOX_RUN_DIR" && exec env -u DISPLAY XDG_RUNTIME_DIR="$runtime" WAYLAND_DISPLAY="$socket" \
-    QT_QPA_PLATFORM=wayland WAYLAND_DEBUG=client "$TARVELOX_BIN") >"$work/game.log" 2>"$work/wayland.out" &
-game_pid=$!
+start_weston
+start_wayland_game "$socket"
 
 shown=
 for _ in $(seq 300); do
