@@ -2,6 +2,7 @@
 #include "closerequestwatcher.h"
 #include "fontwarmup.h"
 #include "form1.h"
+#include "platformchoice.h"
 #include "terminationwatcher.h"
 
 #include <QApplication>
@@ -22,7 +23,8 @@ void discardMessages(QtMsgType type, const QMessageLogContext &context, const QS
 int main(int argc, char *argv[])
 {
     qtHandler = qInstallMessageHandler(discardMessages);
-    QApplication app(argc, argv);
+    PlatformChoice platform(argc, argv);
+    QApplication app(platform.argc(), platform.argv());
     const FontWarmUp fonts;
     Application::setUp();
 
