@@ -122,6 +122,15 @@ void Form1::complete()
     loadScreens();
 }
 
+void Form1::changeEvent(QEvent *event)
+{
+    // The window offers no maximise, yet some window managers maximise on request
+    // (Weston's for XWayland windows does): it goes back to its one size.
+    if (event->type() == QEvent::WindowStateChange && (windowState() & Qt::WindowMaximized))
+        setWindowState(windowState() & ~Qt::WindowMaximized);
+    QWidget::changeEvent(event);
+}
+
 // The start-up state of what the player sees first.
 void Form1::load()
 {

@@ -61,6 +61,9 @@ private slots:
     void on_Command18_clicked();
     void on_Command19_clicked();
 
+protected:
+    void changeEvent(QEvent *event) override;
+
 private:
     void load();
     void loadScreens();

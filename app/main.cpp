@@ -2,6 +2,7 @@
 #include "closerequestwatcher.h"
 #include "fontwarmup.h"
 #include "form1.h"
+#include "platformchoice.h"
 #include "terminationwatcher.h"
 
 #include <QApplication>
@@ -41,7 +42,8 @@ int main(int argc, char *argv[])
 {
     if (!keepsQtMessages())
         qtHandler = qInstallMessageHandler(discardMessages);
-    QApplication app(argc, argv);
+    PlatformChoice platform(argc, argv);
+    QApplication app(platform.argc(), platform.argv());
     const FontWarmUp fonts;
     Application::setUp();
 

@@ -4,9 +4,9 @@
 #include "coinroute.h"
 #include "eventtick.h"
 #include "keyboardpreview.h"
+#include "pausebox.h"
 
 #include <QLabel>
-#include <QMessageBox>
 #include <QTimer>
 
 namespace {
@@ -139,8 +139,7 @@ void Chase::pause()
     Timer1->stop();
     Timer2->setEnabled(false);
 
-    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Herní pauza"), QString(), QMessageBox::Ok, w.Form1);
-    box.setEscapeButton(QMessageBox::Ok);
+    PauseBox box(w.Form1);
     box.exec();
 
     Timer1->start();

@@ -6,6 +6,7 @@
 #include "testsupport.h"
 #include "keyboardpreview.h"
 #include "panel.h"
+#include "pausebox.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -271,12 +272,17 @@ private slots:
         bool timersOffWhileOpen = false;
         QString title, text;
         int buttons = -1;
+        int width = 0, titleBarWidth = -1, offCentre = -1;
         whenModal([&](QWidget *modal) {
-            auto *box = qobject_cast<QMessageBox *>(modal);
+            auto *box = qobject_cast<PauseBox *>(modal);
             QVERIFY(box);
             title = box->windowTitle();
             text = box->text();
             buttons = int(box->buttons().size());
+            QTest::qWait(20); // the box lays itself out again once shown
+            width = box->width();
+            titleBarWidth = box->titleBarWidth();
+            offCentre = qAbs(box->geometry().center().x() - form->geometry().center().x());
             timersOffWhileOpen = !chase->Timer1->isActive() && !chase->Timer2->isEnabled();
             if (closedBy == QLatin1String("ok"))
                 box->buttons().first()->click();
@@ -291,6 +297,10 @@ private slots:
         QCOMPARE(title, QStringLiteral("Herní pauza"));
         QCOMPARE(text, QString());
         QCOMPARE(buttons, 1);
+        // Wide enough for a window manager's title bar, still centred over the game.
+        QVERIFY2(width >= titleBarWidth, qPrintable(QStringLiteral("%1 < %2").arg(width).arg(titleBarWidth)));
+        QVERIFY(titleBarWidth > 200);
+        QVERIFY2(offCentre <= 1, qPrintable(QString::number(offCentre)));
         QVERIFY(timersOffWhileOpen);
         QVERIFY(chase->Timer1->isActive());
         QVERIFY(chase->Timer2->isEnabled());

@@ -102,6 +102,21 @@ private slots:
         QCOMPARE(form.palette().color(QPalette::Window), QColor(Qt::red));
     }
 
+    // A window manager may maximise it anyway, as on request: it goes back to its size.
+    void maximisingIsUndone()
+    {
+        Form1 form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QSignalSpy states(form.windowHandle(), &QWindow::windowStateChanged);
+        form.windowHandle()->setWindowState(Qt::WindowMaximized);
+        QTRY_VERIFY(!states.isEmpty());
+        QCOMPARE(states.first().first().value<Qt::WindowState>(), Qt::WindowMaximized);
+        QTRY_COMPARE(form.windowHandle()->windowState(), Qt::WindowNoState);
+        QCOMPARE(form.windowState(), Qt::WindowNoState);
+        QCOMPARE(form.size(), QSize(498, 404));
+    }
+
     void geometry_data()
     {
         QTest::addColumn<QString>("name");

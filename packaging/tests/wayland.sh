@@ -1,55 +1,93 @@
 #!/usr/bin/env bash
-# On a headless Weston the game opens its window natively and keeps running until it is told to stop.
+# Natively on Weston, as where there is no XWayland:
+#   wayland.sh [start]               on a headless Weston the game opens its window and keeps running until told to stop
+#   wayland.sh closepause PROXY      on Weston's desktop, the compositor's close over the pause box ends it
 set -euo pipefail
 . "$(dirname "$0")/lib.sh"
-need weston
+check=${1:-start}
 
-runtime=$work/runtime
-mkdir -m 0700 "$runtime"
-socket=tarvelox-$$
-XDG_RUNTIME_DIR=$runtime weston --backend=headless-backend.so --no-config --idle-time=0 \
-    --socket="$socket" >"$work/weston.log" 2>&1 &
-server_pid=$!
-for _ in $(seq 200); do
-    [ -S "$runtime/$socket" ] && break
-    kill -0 "$server_pid" 2>/dev/null || fail "Weston did not start"
-    sleep 0.1
-done
-[ -S "$runtime/$socket" ] || fail "Weston made no socket"
+case $check in
+start)
+    start_weston
+    start_wayland_game "$socket"
 
-# No X display to fall back on; the protocol log shows what the game asked the compositor for.
-(cd "$TARVELOX_RUN_DIR" && exec env -u DISPLAY XDG_RUNTIME_DIR="$runtime" WAYLAND_DISPLAY="$socket" \
-    QT_QPA_PLATFORM=wayland WAYLAND_DEBUG=client "$TARVELOX_BIN") >"$work/game.log" 2>"$work/wayland.out" &
-game_pid=$!
-
-shown=
-for _ in $(seq 300); do
-    if grep -q 'xdg_toplevel@[0-9]*\.set_title("Tarvelox")' "$work/wayland.out" &&
-        grep -q 'wl_surface@[0-9]*\.attach(wl_buffer@' "$work/wayland.out"; then
-        shown=yes
-        break
+    shown=
+    for _ in $(seq 300); do
+        if grep -q 'xdg_toplevel@[0-9]*\.set_title("Tarvelox")' "$work/wayland.out" &&
+            grep -q 'wl_surface@[0-9]*\.attach(wl_buffer@' "$work/wayland.out"; then
+            shown=yes
+            break
+        fi
+        kill -0 "$game_pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    if grep -q 'Could not load the Qt platform plugin' "$work/wayland.out"; then
+        grep -v '^\[' "$work/wayland.out" | tail -n 20 >&2
+        fail "the Wayland platform plugin is missing (qt6-wayland)"
     fi
-    kill -0 "$game_pid" 2>/dev/null || break
-    sleep 0.1
-done
-if grep -q 'Could not load the Qt platform plugin' "$work/wayland.out"; then
-    grep -v '^\[' "$work/wayland.out" | tail -n 20 >&2
-    fail "the Wayland platform plugin is missing (qt6-wayland)"
-fi
-[ -n "$shown" ] || { grep -v '^\[' "$work/wayland.out" | tail -n 20 >&2; fail "no window was drawn on Weston"; }
+    [ -n "$shown" ] || { grep -v '^\[' "$work/wayland.out" | tail -n 20 >&2; fail "no window was drawn on Weston"; }
 
-# A few seconds of menu, footer tips and music on their timers.
-sleep 3
-if ! kill -0 "$game_pid" 2>/dev/null; then
+    # A few seconds of menu, footer tips and music on their timers.
+    sleep 3
+    if ! kill -0 "$game_pid" 2>/dev/null; then
+        status=0
+        wait "$game_pid" || status=$?
+        game_pid=
+        fail "the game ended on its own with status $status"
+    fi
+    kill -TERM "$game_pid"
     status=0
     wait "$game_pid" || status=$?
     game_pid=
-    fail "the game ended on its own with status $status"
-fi
-kill -TERM "$game_pid"
-status=0
-wait "$game_pid" || status=$?
-game_pid=
-# Qt does not catch SIGTERM: dying of it (128 + 15) is the clean end here, as is a normal exit.
-[ "$status" -eq 0 ] || [ "$status" -eq 143 ] || fail "the game ended with status $status after SIGTERM"
-echo "window drawn on Weston, stopped with status $status"
+    # Qt does not catch SIGTERM: dying of it (128 + 15) is the clean end here, as is a normal exit.
+    [ "$status" -eq 0 ] || [ "$status" -eq 143 ] || fail "the game ended with status $status after SIGTERM"
+    echo "window drawn on Weston, stopped with status $status"
+    ;;
+closepause)
+    proxy=$2
+    start_weston_desktop 800x700
+    "$proxy" "$runtime/proxy" "$runtime/$socket" >"$work/proxy.out" 2>"$work/proxy.log" &
+    proxy_pid=$!
+    for _ in $(seq 50); do
+        [ -S "$runtime/proxy" ] && break
+        sleep 0.1
+    done
+    [ -S "$runtime/proxy" ] || fail "the proxy made no socket"
+    # No DISPLAY: the game falls back to Wayland itself.
+    start_desktop_game proxy
+
+    # waits_for WHAT PATTERN: up to 10 s for a line of the proxy's.
+    waits_for() {
+        for _ in $(seq 100); do
+            grep -q "$2" "$work/proxy.out" && return 0
+            kill -0 "$game_pid" 2>/dev/null || fail "the game ended before $1"
+            sleep 0.1
+        done
+        fail "no $1"
+    }
+    waits_for "main window" '^toplevel [0-9]* Tarvelox$'
+    # Where Weston put it: the red of its frame is the only pure red on the screen.
+    client=
+    for _ in $(seq 50); do
+        import -window root "$work/menu.png"
+        client=$(convert "$work/menu.png" -fill black +opaque 'rgb(255,0,0)' -format %@ info: 2>/dev/null) || true
+        [ "${client%%+*}" = 498x404 ] && break
+        sleep 0.1
+    done
+    [[ "$client" =~ ^498x404\+([0-9]+)\+([0-9]+)$ ]] || fail "no 498x404 window on the screen ($client)"
+    left=${BASH_REMATCH[1]}
+    top=${BASH_REMATCH[2]}
+    # "Nová hra", then Esc: the pause box.
+    desktop_click $((left + 410)) $((top + 74))
+    sleep 0.5
+    xdotool key Escape
+    waits_for "pause box" '^toplevel [0-9]* Herní pauza$'
+    sleep 0.5 # its first paint
+    import -window root "$work/paused.png"
+    [ -z "${TARVELOX_SHOTS:-}" ] || cp "$work/paused.png" "$TARVELOX_SHOTS/wayland-paused.png"
+    kill -USR1 "$proxy_pid"
+    waits_for "close request" '^close '
+    ends_cleanly "the compositor's close request"
+    ;;
+*) fail "unknown check $check" ;;
+esac

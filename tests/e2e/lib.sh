@@ -1,5 +1,6 @@
-# Shared helpers of the end-to-end tests: a private X server and the window.
+# Shared helpers of the end-to-end tests: a private X server and session bus, and the window.
 set -euo pipefail
+. "$(dirname "${BASH_SOURCE[0]}")/sessionbus.sh"
 
 work=$(mktemp -d)
 pids=()
@@ -27,6 +28,8 @@ start_xvfb() {
         [ $n -lt 100 ] || fail "Xvfb did not start"
     done
     export DISPLAY=":$(head -n1 "$work/display")"
+    start_session_bus "$work/bus"
+    pids+=($bus_pid)
 }
 
 # Runs a check again and again until it passes, for at most that many seconds:

@@ -1,0 +1,80 @@
+#!/usr/bin/env bash
+# On a Wayland session that offers XWayland the game opens its window there, and
+# the compositor's window manager frames it from the window's hints:
+#   xwayland.sh WMCLIENT maximise|closepause
+set -euo pipefail
+. "$(dirname "$0")/lib.sh"
+need xprop xwininfo
+wmclient=$1
+check=$2
+# Big enough that Weston puts the pause box clear of the main window's close button.
+start_weston_desktop 800x700 --xwayland
+start_desktop_game "$socket" "$xwayland_display"
+
+on_xwayland() { DISPLAY=$xwayland_display "$@"; }
+window=$(on_xwayland game_window)
+[ -n "$window" ] || fail "no Tarvelox window on XWayland's display"
+# XWayland's root coordinates are those of Weston's output.
+read -r left top < <(on_xwayland xwininfo -id "$window" |
+    awk '/Absolute upper-left X/ {x = $NF} /Absolute upper-left Y/ {y = $NF} END {print x, y}')
+
+# A screenshot of Weston's output, kept where TARVELOX_SHOTS names a folder.
+shot() {
+    import -window root "$work/$1.png"
+    [ -z "${TARVELOX_SHOTS:-}" ] || cp "$work/$1.png" "$TARVELOX_SHOTS/xwayland-$1.png"
+}
+
+case $check in
+maximise)
+    # flags, functions, decorations: with functions given, no maximise (16) and not "all but" (1);
+    # with decorations given, no maximise button (64).
+    read -r flags functions decorations _ < <(on_xwayland xprop -id "$window" _MOTIF_WM_HINTS | sed -n 's/.* = //p' | tr -d ,)
+    [ $((flags & 1)) -eq 1 ] && [ $((functions & 17)) -eq 0 ] || fail "Motif hints allow maximising: $flags $functions"
+    [ $((flags & 2)) -eq 2 ] && [ $((decorations & 65)) -eq 0 ] || fail "Motif hints ask for a maximise button: $decorations"
+    sleep 0.5 # the frame's first paint
+    shot frame
+    # Weston's title bar holds the close button at its right end and a maximise
+    # button left of it when it draws one: that strip must be bare.
+    # Its background shades from top to bottom: every row of the strip must be of one colour.
+    convert "$work/frame.png" -crop "40x16+$((left + 498 - 70))+$((top - 21))" +repage "$work/strip.png"
+    convert "$work/strip.png" -scale '1x16!' -scale '40x16!' "$work/bare.png"
+    drawn=$(compare -metric AE "$work/strip.png" "$work/bare.png" null: 2>&1) || true
+    [ "$drawn" = 0 ] || fail "something is drawn left of the close button ($drawn pixels)"
+    on_xwayland "$wmclient" maximize "$window" || fail "no maximise request sent"
+    # The window manager may maximise it for a moment; within 2 s it is back, and stays.
+    n=0
+    until [ "$(on_xwayland xdotool getwindowgeometry "$window" | sed -n 's/^ *Geometry: //p')" = 498x404 ] &&
+        [[ "$(on_xwayland xprop -id "$window" _NET_WM_STATE)" != *MAXIMIZED* ]]; do
+        n=$((n + 1))
+        [ $n -lt 20 ] || fail "still maximised 2 s after a maximise request"
+        sleep 0.1
+    done
+    for _ in $(seq 10); do
+        size=$(on_xwayland xdotool getwindowgeometry "$window" | sed -n 's/^ *Geometry: //p')
+        [ "$size" = 498x404 ] || fail "the window is $size after a maximise request"
+        sleep 0.1
+    done
+    shot unmaximised
+    kill -TERM "$game_pid"
+    status=0
+    wait "$game_pid" || status=$?
+    game_pid=
+    [ "$status" -eq 0 ] || [ "$status" -eq 143 ] || fail "the game ended with status $status after SIGTERM"
+    echo "on XWayland: no maximise offered or drawn; 498x404 again after a maximise request"
+    ;;
+closepause)
+    # "Nová hra", then Esc: the pause box.
+    desktop_click $((left + 410)) $((top + 74))
+    sleep 0.5
+    xdotool key Escape
+    box=$(timeout 10 bash -c "DISPLAY=$xwayland_display xdotool search --sync --onlyvisible --name '^Herní pauza\$'" | head -n1) ||
+        true
+    [ -n "$box" ] || fail "no pause box"
+    sleep 0.5 # its frame's first paint
+    shot paused
+    # The close button of Weston's frame around the main window, at the right end of its title bar.
+    desktop_click $((left + 498 - 14)) $((top - 13))
+    ends_cleanly "a click on the close button of the frame"
+    ;;
+*) fail "unknown check $check" ;;
+esac

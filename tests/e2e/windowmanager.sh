@@ -1,0 +1,123 @@
+#!/usr/bin/env bash
+# The game under a real X11 window manager, openbox:
+#   windowmanager.sh BINARY ASSETS WMCLIENT title|maximise|close|closepause
+. "$(dirname "$0")/../faults/lib.sh"
+binary=$1
+assets=$2
+wmclient=$3
+check=$4
+
+start_xvfb
+# Openbox's own files go to the test's home; its configuration is the system's.
+HOME=$HOME XDG_CONFIG_HOME=$work/config XDG_CACHE_HOME=$work/cache openbox --sm-disable >"$work/openbox.log" 2>&1 &
+pids+=($!)
+n=0
+until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
+    n=$((n + 1))
+    [ $n -lt 100 ] || { cat "$work/openbox.log" >&2; fail "openbox did not start"; }
+    sleep 0.1
+done
+start_game_with_music "$binary" "$assets"
+
+# The frame openbox put around a client window: "X Y WIDTH HEIGHT" of the frame, then the client's X Y.
+frame() {
+    local parent
+    parent=$(xwininfo -tree -id "$1" | sed -n 's/^ *Parent window id: \(0x[0-9a-f]*\).*/\1/p')
+    xwininfo -id "$parent" | awk '/Absolute upper-left X/ {x = $NF} /Absolute upper-left Y/ {y = $NF}
+        /^ *Width/ {w = $NF} /^ *Height/ {h = $NF} END {printf "%d %d %d %d ", x, y, w, h}'
+    xwininfo -id "$1" | awk '/Absolute upper-left X/ {x = $NF} /Absolute upper-left Y/ {y = $NF} END {print x, y}'
+}
+
+# Screenshot of the title bar above a client window: title_bar WINDOW NAME
+title_bar() {
+    local fx fy fw fh cx cy
+    read -r fx fy fw fh cx cy < <(frame "$1")
+    [ "$cy" -gt "$fy" ] || fail "no title bar above window $1"
+    import -window root "$work/screen.png"
+    convert "$work/screen.png" -crop "${fw}x$((cy - fy))+$fx+$fy" +repage "$work/$2.png"
+}
+
+# Waits up to 5 s for the window manager to give that window the focus.
+wait_active() {
+    local n=0
+    until xprop -root _NET_ACTIVE_WINDOW | grep -qi "$(printf '0x%x' "$1")\$"; do
+        n=$((n + 1))
+        [ $n -lt 50 ] || fail "window $1 did not get the focus"
+        sleep 0.1
+    done
+}
+
+pause() {
+    new_game
+    xdotool key --window "$window" Escape
+    wait_window "Herní pauza"
+    wait_active "$box"
+}
+
+case $check in
+title)
+    pause
+    sleep 0.3 # the frame's first paint
+    title_bar "$box" pausebar
+    # The same title on a window wide enough for it: its text, cut out, must be
+    # found in the pause box's title bar, not shortened.
+    "$wmclient" window "Herní pauza" >"$work/reference.id" &
+    reference_pid=$!
+    pids+=($reference_pid)
+    n=0
+    until [ -s "$work/reference.id" ]; do
+        n=$((n + 1))
+        [ $n -lt 50 ] || fail "no reference window"
+        sleep 0.1
+    done
+    reference=$(cat "$work/reference.id")
+    wait_active "$reference"
+    sleep 0.3
+    title_bar "$reference" referencebar
+    # The title's text: what differs from the bar's background, one blank column stretched.
+    read -r width height < <(identify -format '%w %h\n' "$work/referencebar.png")
+    convert "$work/referencebar.png" -crop "1x$height+40+0" +repage -scale "${width}x$height!" "$work/blank.png"
+    text=$(convert "$work/referencebar.png" "$work/blank.png" -compose difference -composite \
+        -crop "$((width - 140))x$height+40+0" +repage -threshold 10% -format '%@' info:)
+    [[ "$text" =~ ^([0-9]+)x([0-9]+)\+([0-9]+)\+([0-9]+)$ ]] || fail "no title text found: $text"
+    [ "${BASH_REMATCH[1]}" -gt 40 ] || fail "the reference title is only ${BASH_REMATCH[1]} pixels wide"
+    convert "$work/referencebar.png" -crop "${BASH_REMATCH[1]}x${BASH_REMATCH[2]}+$((40 + BASH_REMATCH[3]))+${BASH_REMATCH[4]}" \
+        +repage "$work/title.png"
+    found=$(compare -metric AE -subimage-search "$work/pausebar.png" "$work/title.png" null: 2>&1 | head -n1) || true
+    [[ "$found" =~ ^0\  ]] || fail "the pause box's title bar does not show \"Herní pauza\" in full ($found)"
+    kill "$reference_pid"
+    wait_active "$box"
+    box_key Return
+    echo "the pause box's title bar shows its title in full ($(identify -format %w "$work/pausebar.png") pixels wide)"
+    ;;
+maximise)
+    actions=$(xprop -id "$window" _NET_WM_ALLOWED_ACTIONS)
+    [[ "$actions" == *_NET_WM_ACTION_CLOSE* ]] || fail "no allowed actions: $actions"
+    [[ "$actions" != *MAXIMIZE* ]] || fail "the window manager offers to maximise: $actions"
+    # flags, functions, decorations: with functions given, no maximise (16) and not "all but" (1);
+    # with decorations given, no maximise button (64).
+    read -r flags functions decorations _ < <(xprop -id "$window" _MOTIF_WM_HINTS | sed -n 's/.* = //p' | tr -d ,)
+    [ $((flags & 1)) -eq 1 ] && [ $((functions & 17)) -eq 0 ] || fail "Motif hints allow maximising: $flags $functions"
+    [ $((flags & 2)) -eq 0 ] || [ $((decorations & 65)) -eq 0 ] || fail "Motif hints ask for a maximise button: $decorations"
+    "$wmclient" maximize "$window" || fail "no maximise request sent"
+    # Whatever the window manager does with the request, it does within 2 s.
+    for _ in $(seq 20); do
+        size=$(xdotool getwindowgeometry "$window" | sed -n 's/^ *Geometry: //p')
+        state=$(xprop -id "$window" _NET_WM_STATE)
+        [ "$size" = 498x404 ] || fail "the window is $size after a maximise request"
+        [[ "$state" != *MAXIMIZED* ]] || fail "the window is maximised: $state"
+        sleep 0.1
+    done
+    quit_game
+    ends_cleanly "Konec"
+    echo "no maximise action offered; still 498x404 after a maximise request"
+    ;;
+close | closepause)
+    new_game
+    [ "$check" = close ] || pause
+    sleep 0.3
+    "$wmclient" close "$window" || fail "no close request sent"
+    ends_cleanly "the window manager closed the window"
+    ;;
+*) fail "unknown check $check" ;;
+esac
