@@ -65,7 +65,16 @@ framed() {
 # would wait for a window to be picked by hand: that is a failure too.
 shot() {
     xdotool getwindowname "$window" >/dev/null 2>&1 || return 1
-    timeout 10 import -window "$window" "$work/$1.png"
+    # From the screen, as the player sees it: a window's own image leaves out whatever
+    # box stands over it, or not, as the X server likes.
+    local geometry
+    geometry=$(xdotool getwindowgeometry --shell "$window" 2>/dev/null) || return 1
+    local x y w h
+    x=$(sed -n 's/^X=//p' <<<"$geometry")
+    y=$(sed -n 's/^Y=//p' <<<"$geometry")
+    w=$(sed -n 's/^WIDTH=//p' <<<"$geometry")
+    h=$(sed -n 's/^HEIGHT=//p' <<<"$geometry")
+    timeout 10 import -window root -crop "${w}x${h}+${x}+${y}" +repage "$work/$1.png"
 }
 
 # Takes screenshots as NAME until the check passes, for at most that many seconds:
@@ -100,6 +109,11 @@ windows() {
 changed() {
     [ "$(differ "$1" 0 0 498 370 "$2" 0 0)" != 0 ]
 }
+
+# Keys to the game window, which has the focus. Not with --window: xdotool then sends each
+# event through XTEST while the window has the focus and as a sent event once it has not, so
+# the release of a key that opens a box never reaches the X server, and the key repeats.
+keys() { xdotool key --delay 40 "$@"; }
 
 # Clicks at a point of the window's client area and goes on at once; the caller
 # polls for what it expects.

@@ -42,21 +42,29 @@ thief_on_coin || fail "thief is not on (3,3)"
 score_changed || fail "score did not change"
 second_coin || fail "second coin not shown at (1,0): $r $g $b"
 
-xdotool key --window "$window" Escape
-timeout 10 xdotool search --sync --onlyvisible --name "^Herní pauza$" >/dev/null || fail "no pause box"
+keys Escape
+pause_box=$(timeout 10 xdotool search --sync --onlyvisible --name "^Herní pauza$" | head -n1) || fail "no pause box"
+[ -n "$pause_box" ] || fail "no pause box"
+# The box stands over part of the board, and without a window manager nothing keeps it above
+# the game: the board is compared with the box's place blanked out in every shot.
+eval "$(xdotool getwindowgeometry --shell "$window" | sed 's/^/window_/')"
+eval "$(xdotool getwindowgeometry --shell "$pause_box" | sed 's/^/box_/')"
+box_left=$((box_X - window_X)) box_top=$((box_Y - window_Y))
+box_place="$box_left,$box_top $((box_left + box_WIDTH - 1)),$((box_top + box_HEIGHT - 1))"
+shot_beside_box() { shot "$1" && convert "$work/$1.png" -fill black -draw "rectangle $box_place" "$work/$1.png"; }
 # A step just before the pause may still be painting: wait until two shots agree.
-shot paused
-board_still() { cp "$work/paused.png" "$work/paused-before.png"; shot paused; [ "$(differ paused 10 50 320 320 paused-before 10 50)" -eq 0 ]; }
+shot_beside_box paused
+board_still() { cp "$work/paused.png" "$work/paused-before.png"; shot_beside_box paused; [ "$(differ paused 10 50 320 320 paused-before 10 50)" -eq 0 ]; }
 within 5 board_still || fail "the board keeps changing behind the pause box"
 # The policeman steps at least every 750 ms in a game: a second without a change shows the pause.
 sleep 1
-shot paused2
+shot_beside_box paused2
 [ "$(differ paused 10 50 320 320 paused2 10 50)" -eq 0 ] || fail "the board moved during the pause"
-xdotool key Return # the box has the focus
 box_gone() { ! xdotool search --onlyvisible --name '^Herní pauza$' >/dev/null; }
-within 5 box_gone || fail "pause box still open"
-board_moved() { [ "$(differ resumed 10 50 320 320 paused2 10 50)" -gt 0 ]; }
-shot_until resumed 10 board_moved || fail "the policeman does not move after the pause"
+close_box() { xdotool key --window "$pause_box" Return; within 1 box_gone; }
+within 10 close_box || fail "pause box still open"
+board_moved() { shot_beside_box resumed && [ "$(differ resumed 10 50 320 320 paused2 10 50)" -gt 0 ]; }
+within 10 board_moved || fail "the policeman does not move after the pause"
 
 xdotool key --window "$window" Delete
 beacon() { read -r r g b < <(mean gaveup 266 114 207 223); [ "$b" -gt "$r" ]; }

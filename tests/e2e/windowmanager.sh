@@ -49,7 +49,7 @@ wait_active() {
 
 pause() {
     new_game
-    xdotool key --window "$window" Escape
+    keys Escape
     wait_window "Herní pauza"
     wait_active "$box"
 }

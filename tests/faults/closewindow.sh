@@ -13,7 +13,7 @@ case $open in
 plain) new_game ;;
 pause)
     new_game
-    xdotool key --window "$window" Escape
+    keys Escape
     wait_window "Herní pauza"
     ;;
 colour)

@@ -28,7 +28,7 @@ mv "$work/game/hudba.mid.new" "$work/game/hudba.mid"
 open_settings
 save_settings
 new_game
-xdotool key --window "$window" --delay 40 Left Up Escape
+keys Left Up Escape
 wait_window "Herní pauza"
 box_key Return
 xdotool key --window "$window" Delete

@@ -14,7 +14,7 @@ cp "$assets/hudba.mid" "$work/game/"
 start_game "$binary" "$work/game"
 
 new_game
-xdotool key --window "$window" --delay 40 Left Up Left Up Escape
+keys Left Up Left Up Escape
 wait_window "Herní pauza"
 box_key Return
 xdotool key --window "$window" --delay 40 Right Down Delete

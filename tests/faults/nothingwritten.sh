@@ -13,7 +13,7 @@ export TMPDIR=$work/tmp
 start_game "$binary" "$work/game"
 
 new_game
-xdotool key --window "$window" --delay 40 Left Up Left Up Right Down Escape
+keys Left Up Left Up Right Down Escape
 wait_window "Herní pauza"
 box_key Return
 xdotool key --window "$window" --delay 40 Left Delete

@@ -10,7 +10,7 @@ start_game_with_music "$binary" "$assets"
 new_game
 xdotool key --window "$window" --delay 40 Left Up Left Up
 if [ "$open" = pause ]; then
-    xdotool key --window "$window" Escape
+    keys Escape
     wait_window "Herní pauza"
 fi
 kill -TERM "$game"

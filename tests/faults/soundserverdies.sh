@@ -14,7 +14,7 @@ sleep 1
 kill -0 "$game" 2>/dev/null || fail "the game died with the sound server"
 
 # Still playing: pause and resume, give up, and start the tune again without a server.
-xdotool key --window "$window" Escape
+keys Escape
 wait_window "Herní pauza"
 box_key Return
 xdotool key --window "$window" --delay 40 Right Down Delete
