@@ -6,6 +6,11 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <cerrno>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -48,14 +53,28 @@ QString MusicFile::resolve(const QString &path)
 
 QByteArray MusicFile::read(const QString &path)
 {
-    const QFileInfo info(path);
-    if (!info.isFile() || info.size() <= 0 || info.size() > MaxBytes)
+    // Opened before it is looked at, and without waiting: a FIFO put in its place would block the open.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
         return {};
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    // Read one byte past the cap so a file that grew meanwhile is still refused.
-    QByteArray bytes = file.read(MaxBytes + 1);
+    QByteArray bytes;
+    struct stat info{};
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0 && info.st_size <= MaxBytes
+        && ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) == 0) {
+        // Read one byte past the cap so a file that grew meanwhile is still refused.
+        bytes.resize(MaxBytes + 1);
+        qsizetype got = 0;
+        while (got < bytes.size()) {
+            const ssize_t n = ::read(fd, bytes.data() + got, size_t(bytes.size() - got));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                break;
+            got += n;
+        }
+        bytes.truncate(got);
+    }
+    ::close(fd);
     if (bytes.size() > MaxBytes || !isCompleteMidi(bytes))
         return {};
     return bytes;

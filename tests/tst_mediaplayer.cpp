@@ -18,6 +18,7 @@
 #include <numbers>
 #include <vector>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -177,6 +178,8 @@ private slots:
     void relativeNameInAnyCasePlays();
     void aboutBoxNamesPlayerAndFile();
     void silentWithoutSoundDevice();
+    void specialFilesRefusedAtOnce_data();
+    void specialFilesRefusedAtOnce();
 
 private:
     QByteArray m_tune;
@@ -481,6 +484,33 @@ void TestMediaPlayer::silentWithoutSoundDevice()
     QCOMPARE_LT(destroyMs, 500);
     QCOMPARE(printed, QByteArray());
     QCOMPARE(left, QStringList{QStringLiteral("hudba.mid")});
+}
+
+void TestMediaPlayer::specialFilesRefusedAtOnce_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("FIFO") << "fifo";
+    QTest::newRow("device") << "device";
+}
+
+void TestMediaPlayer::specialFilesRefusedAtOnce()
+{
+    QFETCH(QString, kind);
+    QTemporaryDir dir;
+    QString path = QStringLiteral("/dev/zero");
+    if (kind == QLatin1String("fifo")) {
+        path = dir.filePath(QStringLiteral("hudba.mid"));
+        QCOMPARE(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    }
+    QElapsedTimer timer;
+    timer.start();
+    QCOMPARE(MusicFile::read(path), QByteArray()); // a FIFO nobody writes would block a plain open
+    QCOMPARE_LT(timer.elapsed(), 100);
+
+    MediaPlayer player(MediaPlayer::Output::Offline, SmallSoundFont);
+    player.setFileName(path);
+    QVERIFY(player.waitUntilIdle(2000));
+    QCOMPARE_LT(peak(renderSeconds(player, 1.0)), SilentPeak);
 }
 
 QTEST_MAIN(TestMediaPlayer)
