@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <array>
 #include <chrono>
@@ -36,6 +38,9 @@ constexpr int BlockFrames = 64;
 constexpr int StepFrames = 64 * BlockFrames;
 // A tune synthesised as it plays stays this far ahead of the device.
 constexpr int64_t LiveLeadFrames = MusicEngine::SampleRate;
+// On a sound device the second pass is rendered once no more than this is left of the first
+// to play: the first one's memory is mostly freed by then, which keeps the peak low.
+constexpr int64_t SecondPassLeadFrames = 8 * MusicEngine::SampleRate;
 // After the last play the release tails and reverb still sound this long.
 constexpr int64_t TailFrames = 2 * MusicEngine::SampleRate;
 
@@ -125,6 +130,7 @@ struct MusicEngine::State
     Phase phase = Phase::Silent;
     std::shared_ptr<PcmQueue::Pcm> current;
     bool accepted = false;
+    bool secondPassBegun = false;
     int lastTick = -1;
     int64_t tailLeft = 0;
     std::vector<float> rendered;
@@ -294,9 +300,12 @@ bool MusicEngine::State::wantsToRender() const
     case Phase::Live:
     case Phase::Tail:
         return queue.framesAhead() < LiveLeadFrames;
-    default:
+    case Phase::SecondPass:
+        return secondPassBegun || output == Output::Offline || queue.framesAhead() < SecondPassLeadFrames;
+    case Phase::FirstPass:
         return true; // as fast as it goes: the sooner FluidSynth is done, the sooner it is freed
     }
+    return false;
 }
 
 QStringList MusicEngine::State::fontsToTry() const
@@ -506,6 +515,8 @@ void MusicEngine::State::produce()
     rendered.resize(size_t(StepFrames) * 2);
     int frames = 0;
     bool passEnded = false;
+    if (phase == Phase::SecondPass)
+        secondPassBegun = true;
     if (phase == Phase::FirstPass || phase == Phase::SecondPass) {
         // Block by block, to find the block where the player starts the tune again.
         while (frames < StepFrames) {
@@ -561,6 +572,7 @@ void MusicEngine::State::produce()
             current = queue.add(PlayCount - 1);
         }
         phase = Phase::SecondPass;
+        secondPassBegun = false;
         append(first.data(), BlockFrames);
     } else if (passEnded && phase == Phase::SecondPass) {
         {
@@ -571,6 +583,7 @@ void MusicEngine::State::produce()
         }
         phase = Phase::Silent;
         releaseSynth();
+        malloc_trim(0); // the SoundFont's pages go back to the system, not only to the heap
     } else if (phase == Phase::Tail && tailLeft <= 0) {
         {
             std::lock_guard lock(mutex);
