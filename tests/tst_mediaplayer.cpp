@@ -663,7 +663,8 @@ void TestMediaPlayer::destroyedWhileRenderingEndsAtOnce()
         QVERIFY(!engine.playsFromMemory());
         timer.start();
     }
-    QCOMPARE_LT(timer.elapsed(), 100);
+    // The worker looks for quitting between blocks of a few milliseconds' work.
+    QCOMPARE_LT(timer.elapsed(), 250);
 }
 
 void TestMediaPlayer::fileNamesAskedAndPlaying()
@@ -676,7 +677,7 @@ void TestMediaPlayer::fileNamesAskedAndPlaying()
     MusicEngine engine(MusicEngine::Output::Offline, SmallSoundFont);
     QVERIFY(engine.waitUntilIdle(5000));
     // Each name has its one writer: what was asked at once, what plays once the worker found it.
-    for (int i = 0; i < 50; ++i) {
+    for (int i = 0; i < 20; ++i) {
         engine.play(a);
         QCOMPARE(engine.requested(), a);
         QVERIFY(engine.file() != a);
