@@ -612,11 +612,15 @@ void MusicEngine::State::append(const int16_t *stereo, int frames)
 int MusicEngine::State::pull(int16_t *stereo, int maxFrames)
 {
     int got;
+    bool tell;
     {
         std::lock_guard lock(mutex);
         got = queue.read(stereo, maxFrames);
+        // Only when the worker may have something to do: render on, or close the device.
+        tell = queue.empty() || queue.framesAhead() < std::max(LiveLeadFrames, SecondPassLeadFrames);
     }
-    wake.notify_all(); // a live tune renders on; the device closes after the last play
+    if (tell)
+        wake.notify_all();
     return got;
 }
 

@@ -104,8 +104,10 @@ constexpr const char *AppName = "Tarvelox";
 constexpr const char *IconName = "tarvelox";
 constexpr const char *StreamName = "Hudba";
 constexpr const char *Role = "game";
-// A large buffer on the server, as a player of recordings keeps: the server wakes us seldom.
+// A large buffer on the server, as a player of recordings keeps, refilled in large steps:
+// the server's default step of 20 ms would wake the game 50 times a second.
 constexpr pa_usec_t BufferUsec = 2 * PA_USEC_PER_SEC;
+constexpr pa_usec_t RefillUsec = BufferUsec / 4;
 
 } // namespace
 
@@ -204,7 +206,7 @@ bool PulseOutput::Private::openStream(int sampleRate)
         attr.maxlength = uint32_t(-1);
         attr.tlength = uint32_t(pa->usec_to_bytes(BufferUsec, &spec));
         attr.prebuf = uint32_t(-1);
-        attr.minreq = uint32_t(-1);
+        attr.minreq = uint32_t(pa->usec_to_bytes(RefillUsec, &spec));
         attr.fragsize = uint32_t(-1);
         pa->stream_set_state_callback(stream, streamState, this);
         pa->stream_set_write_callback(stream, streamWrite, this);
