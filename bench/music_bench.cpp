@@ -1,14 +1,19 @@
-// CPU cost of the background music: renders a minute of the tune offline
-// through the player itself and compares the CPU time with the minute.
+// CPU cost of the background music, offline through the player's engine: the
+// synthesis of the two passes it keeps (once per tune), then a minute played
+// from memory, its CPU time against the minute.
 //   music_bench [TUNE.mid]   (default $TARVELOX_ASSETS/hudba.mid, else ../assets/hudba.mid)
+//   music_bench --pcm SECONDS [TUNE.mid]   writes that much of the music to stdout instead,
+//                                          16-bit little-endian stereo at 32 kHz (bench/run streams it)
 
-#include "mediaplayer.h"
+#include "musicengine.h"
 
 #include <QByteArray>
 #include <QFileInfo>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <vector>
 
@@ -34,20 +39,40 @@ QString defaultTune()
 
 int main(int argc, char **argv)
 {
+    double pcmSeconds = 0;
+    if (argc > 2 && qstrcmp(argv[1], "--pcm") == 0) {
+        pcmSeconds = std::atof(argv[2]);
+        argc -= 2;
+        argv += 2;
+    }
     const QString tune = argc > 1 ? QString::fromLocal8Bit(argv[1]) : defaultTune();
     if (!QFileInfo(tune).isFile()) {
         std::fprintf(stderr, "music_bench: no tune at %s\n", qPrintable(tune));
         return 2;
     }
 
-    MediaPlayer player(MediaPlayer::Output::Offline);
-    player.setFileName(tune);
+    const double begin = cpuSeconds();
+    MusicEngine player(MusicEngine::Output::Offline);
+    player.play(QFileInfo(tune).absoluteFilePath());
     if (!player.waitUntilIdle(10000) || player.soundFont().isEmpty()) {
         std::fprintf(stderr, "music_bench: no SoundFont could be loaded\n");
         return 2;
     }
 
     constexpr int frames = MusicEngine::PeriodFrames;
+    if (pcmSeconds > 0) {
+        std::vector<float> period(2 * frames);
+        std::vector<int16_t> pcm(2 * frames);
+        for (int i = 0; i < int(pcmSeconds * MusicEngine::SampleRate / frames); ++i) {
+            player.render(period.data(), frames);
+            for (size_t j = 0; j < period.size(); ++j)
+                pcm[j] = int16_t(std::lrint(period[j] * 32767.0f));
+            std::fwrite(pcm.data(), sizeof(int16_t), pcm.size(), stdout);
+        }
+        return std::fflush(stdout) == 0 ? 0 : 2;
+    }
+    player.waitUntilStored(60000);
+    const double synthesis = cpuSeconds() - begin;
     const int periods = int(Seconds * MusicEngine::SampleRate / frames);
     std::vector<float> period(2 * frames);
     double sum = 0;
@@ -66,6 +91,8 @@ int main(int argc, char **argv)
     std::printf("settings:    %d Hz, %d-frame periods, polyphony %d, gain %.2f\n", MusicEngine::SampleRate, frames,
                 MusicEngine::Polyphony, MusicEngine::Gain);
     std::printf("rendered:    %.1f s, RMS %.4f\n", rendered, std::sqrt(sum / (2.0 * periods * frames)));
+    std::printf("synthesis:   %.3f s of CPU once, %s\n", synthesis,
+                player.playsFromMemory() ? "then played from memory" : "too long to keep: synthesised as it plays");
     std::printf("CPU:         %.3f s = %.2f %% of one core in real time (limit %.0f %%)\n", cpu, percent, LimitPercent);
     if (sum == 0) {
         std::fprintf(stderr, "music_bench: the tune rendered silent\n");

@@ -27,6 +27,8 @@ void *FluidLibrary::symbol(const char *name) const
 
 bool FluidLibrary::load()
 {
+    // Never closed, on purpose: FluidSynth and the libraries it brings start threads and
+    // register handlers that outlive any one tune, and the next tune needs it again.
     for (const char *name : Names) {
         m_handle = dlopen(name, RTLD_NOW | RTLD_LOCAL);
         if (m_handle)
@@ -62,6 +64,7 @@ bool FluidLibrary::load()
     resolve(fluid_player_set_loop, "fluid_player_set_loop");
     resolve(fluid_player_get_status, "fluid_player_get_status");
     resolve(fluid_player_get_total_ticks, "fluid_player_get_total_ticks");
+    resolve(fluid_player_get_current_tick, "fluid_player_get_current_tick");
     resolve(new_fluid_audio_driver2, "new_fluid_audio_driver2");
     resolve(delete_fluid_audio_driver, "delete_fluid_audio_driver");
     return complete;

@@ -36,6 +36,7 @@ public:
     decltype(&::fluid_player_set_loop) fluid_player_set_loop = nullptr;
     decltype(&::fluid_player_get_status) fluid_player_get_status = nullptr;
     decltype(&::fluid_player_get_total_ticks) fluid_player_get_total_ticks = nullptr;
+    decltype(&::fluid_player_get_current_tick) fluid_player_get_current_tick = nullptr;
     decltype(&::new_fluid_audio_driver2) new_fluid_audio_driver2 = nullptr;
     decltype(&::delete_fluid_audio_driver) delete_fluid_audio_driver = nullptr;
 

@@ -1,12 +1,27 @@
 #include "mediaplayer.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QMessageBox>
 
+namespace {
+
+// The installed tune, found from the program's own folder so a moved prefix still works.
+QString dataDir()
+{
+    if (!QCoreApplication::instance())
+        return {};
+    return QDir::cleanPath(QCoreApplication::applicationDirPath() + QLatin1Char('/')
+                           + QStringLiteral(TARVELOX_DATA_FROM_BIN));
+}
+
+} // namespace
+
 struct MediaPlayer::Private
 {
     QString fileName;
+    QString dataDir = ::dataDir();
     MusicEngine engine;
 
     Private(Output output, const QStringList &soundFonts)
@@ -36,8 +51,17 @@ QString MediaPlayer::fileName() const
 void MediaPlayer::setFileName(const QString &name)
 {
     d->fileName = name;
-    // Relative names mean the current directory of this moment, not the worker's later one.
-    d->engine.play(name.isEmpty() ? QString() : QDir::current().absoluteFilePath(name));
+    QStringList candidates;
+    if (QDir::isAbsolutePath(name)) {
+        candidates << name;
+    } else if (!name.isEmpty()) {
+        // Relative names mean the current directory of this moment, not the worker's later one;
+        // started from anywhere else, the game still finds the tune it installed.
+        candidates << QDir::current().absoluteFilePath(name);
+        if (!d->dataDir.isEmpty())
+            candidates << QDir(d->dataDir).absoluteFilePath(name);
+    }
+    d->engine.play(candidates);
 }
 
 void MediaPlayer::aboutBox(QWidget *parent)

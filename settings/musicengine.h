@@ -3,9 +3,13 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
 #include <memory>
 
 // The synthesizer behind the music; one worker thread owns it, so callers never wait.
+// A tune is synthesised twice, ahead of the device: the first pass plays as it is
+// rendered, the second (holding the first one's reverb and release tails) is kept in
+// memory and repeated from there, and FluidSynth's synth and SoundFont are freed.
 class MusicEngine
 {
 public:
@@ -21,26 +25,39 @@ public:
     static constexpr double Gain = 0.5;
     // A tune that loads is played this many times in a row.
     static constexpr int PlayCount = 1000;
+    // One pass kept in memory, stereo 16-bit: 12 MiB hold 98 s at 32 kHz (the game's tune
+    // takes 53 s, 7 MB). While the second pass renders the first waits to be played, so
+    // up to twice this is held for a moment. A longer tune is synthesised as it plays.
+    static constexpr int64_t DefaultMemoryCap = 12 * 1024 * 1024;
 
     // soundFonts: files to try in turn; empty means TimGM6mb, then FluidSynth's default.
-    explicit MusicEngine(Output output, const QStringList &soundFonts = {});
+    explicit MusicEngine(Output output, const QStringList &soundFonts = {},
+                         int64_t memoryCapBytes = DefaultMemoryCap);
     ~MusicEngine();
 
     MusicEngine(const MusicEngine &) = delete;
     MusicEngine &operator=(const MusicEngine &) = delete;
 
     // Returns at once; an empty path, or a file that cannot be played, means silence.
-    void play(const QString &absolutePath);
+    // Each candidate is tried in turn, names in any case; the first that exists is played.
+    void play(const QStringList &candidates);
+    void play(const QString &absolutePath) { play(absolutePath.isEmpty() ? QStringList() : QStringList{absolutePath}); }
 
     // Offline output only: the next frames as interleaved stereo at SampleRate.
+    // Waits for the worker while it has not rendered them yet.
     void render(float *stereo, int frames);
 
-    // Until the SoundFont is loaded and every play() so far has been handled.
+    // Until the SoundFont is loaded and every play() so far has been handled (the tune
+    // may still be rendering).
     bool waitUntilIdle(int timeoutMs);
+    // Offline output only: until the tune is in memory or no pass will ever be (a test's view).
+    bool waitUntilStored(int timeoutMs);
+    bool playsFromMemory() const;
 
-    QString soundFont() const; // empty while none is loaded
-    QString file() const;      // the file last asked for, after the case lookup
-    QString driver() const;    // empty offline or without a sound device
+    QString soundFont() const;  // the SoundFont the music is made with; empty when none loads
+    QString requested() const;  // the first candidate of the last play(), as asked
+    QString file() const;       // the file playing now, its name as found on disk; empty in silence
+    QString driver() const;     // empty offline or without a sound device
     static QString synthVersion();
 
 private:

@@ -1,4 +1,5 @@
 #include "musicfile.h"
+#include "regularfile.h"
 
 #include <QDir>
 #include <QFile>
@@ -48,14 +49,11 @@ QString MusicFile::resolve(const QString &path)
 
 QByteArray MusicFile::read(const QString &path)
 {
-    const QFileInfo info(path);
-    if (!info.isFile() || info.size() <= 0 || info.size() > MaxBytes)
-        return {};
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    QFile file;
+    if (!RegularFile::open(file, path, MaxBytes))
         return {};
     // Read one byte past the cap so a file that grew meanwhile is still refused.
-    QByteArray bytes = file.read(MaxBytes + 1);
+    const QByteArray bytes = file.read(MaxBytes + 1);
     if (bytes.size() > MaxBytes || !isCompleteMidi(bytes))
         return {};
     return bytes;

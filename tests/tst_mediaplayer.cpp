@@ -14,10 +14,12 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <utility>
 #include <cmath>
 #include <numbers>
 #include <vector>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -121,6 +123,43 @@ QByteArray trackChunk(const QByteArray &events)
     return bytes + events;
 }
 
+// A 1.5 s tune of strings (slow release, reverb) that starts after half a second's rest and
+// holds its last note to the very end: each repeat begins with the tail of the pass before.
+QByteArray tailTune()
+{
+    const QByteArray events("\x00\xc0\x30"         // strings
+                            "\x00\xb0\x5b\x7f"     // reverb full
+                            "\x83\x60\x90\x3c\x70" // rest 480 ticks, C4 on
+                            "\x87\x40\x80\x3c\x40" // held 960 ticks, off at the end
+                            "\x00\xff\x2f\x00",
+                            21);
+    return midiHeader(1) + trackChunk(events);
+}
+
+// Frames of interleaved stereo, each pulled in device-sized periods.
+std::vector<float> renderFrames(MusicEngine &engine, int64_t frames)
+{
+    std::vector<float> out(size_t(frames) * 2);
+    for (int64_t at = 0; at < frames; at += MusicEngine::PeriodFrames)
+        engine.render(out.data() + at * 2, int(std::min<int64_t>(MusicEngine::PeriodFrames, frames - at)));
+    return out;
+}
+
+// The largest difference between two renderings, and where it is (-1: none).
+std::pair<float, int64_t> largestDifference(const std::vector<float> &a, const std::vector<float> &b)
+{
+    float most = 0;
+    int64_t where = -1;
+    for (size_t i = 0; i < std::min(a.size(), b.size()); ++i) {
+        const float d = std::fabs(a[i] - b[i]);
+        if (d > most) {
+            most = d;
+            where = int64_t(i / 2);
+        }
+    }
+    return {most, where};
+}
+
 // Redirects fd 2 into a file while alive; text() tells what was printed.
 class StderrCapture
 {
@@ -177,6 +216,15 @@ private slots:
     void relativeNameInAnyCasePlays();
     void aboutBoxNamesPlayerAndFile();
     void silentWithoutSoundDevice();
+    void fromMemorySoundsAsLive_data();
+    void fromMemorySoundsAsLive();
+    void tailsCarryOverTheLoop();
+    void switchWhileFirstTuneRenders();
+    void badFileAfterStoredTuneIsSilent();
+    void destroyedWhileRenderingEndsAtOnce();
+    void fileNamesAskedAndPlaying();
+    void specialFilesRefusedAtOnce_data();
+    void specialFilesRefusedAtOnce();
 
 private:
     QByteArray m_tune;
@@ -481,6 +529,192 @@ void TestMediaPlayer::silentWithoutSoundDevice()
     QCOMPARE_LT(destroyMs, 500);
     QCOMPARE(printed, QByteArray());
     QCOMPARE(left, QStringList{QStringLiteral("hudba.mid")});
+}
+
+void TestMediaPlayer::fromMemorySoundsAsLive_data()
+{
+    QTest::addColumn<QString>("tune");
+    QTest::addColumn<qint64>("cap");
+    QTest::addColumn<double>("seconds");
+    QTest::addColumn<bool>("stored");
+    // Three passes and a half: two loop points played from memory, and the stretches between.
+    QTest::newRow("tail fixture") << "tail" << qint64(MusicEngine::DefaultMemoryCap) << 5.25 << true;
+    // The first pass, the loop point into the second (at 53 s), and most of the second.
+    QTest::newRow("game tune") << "game" << qint64(MusicEngine::DefaultMemoryCap) << 100.0 << true;
+    // 1.5 s take 192 kB: longer than this cap, so it goes on being synthesised, and repeats.
+    QTest::newRow("longer than the cap") << "tail" << qint64(100 * 1024) << 5.25 << false;
+}
+
+void TestMediaPlayer::fromMemorySoundsAsLive()
+{
+    QFETCH(QString, tune);
+    QFETCH(qint64, cap);
+    QFETCH(double, seconds);
+    QFETCH(bool, stored);
+    QTemporaryDir dir;
+    const bool fixture = tune != QLatin1String("game");
+    const QString path = fixture ? dir.filePath(QStringLiteral("tail.mid")) : tunePath();
+    if (fixture)
+        QVERIFY(writeFile(path, tailTune()));
+
+    // Nothing kept: every pass synthesised as it plays, FluidSynth's own loop.
+    MusicEngine live(MusicEngine::Output::Offline, SmallSoundFont, 0);
+    MusicEngine engine(MusicEngine::Output::Offline, SmallSoundFont, cap);
+    live.play(path);
+    engine.play(path);
+    QVERIFY(live.waitUntilIdle(5000));
+    QVERIFY(stored ? engine.waitUntilStored(20000) : engine.waitUntilIdle(5000));
+    QCOMPARE(engine.playsFromMemory(), stored);
+    QVERIFY(!live.playsFromMemory());
+
+    const int64_t frames = int64_t(seconds * Rate);
+    const std::vector<float> out = renderFrames(engine, frames);
+    std::vector<float> expected = renderFrames(live, frames);
+    // Both pass through 16-bit samples: the same rendering gives the same numbers.
+    constexpr float Rounding = 1.0f / 32767;
+    if (fixture && stored) {
+        // FluidSynth's chorus and reverb modulate on their own clock, so its third pass is
+        // not sample for sample its second; every repeat from memory is that second pass.
+        constexpr int64_t Pass = 48000; // 1440 ticks at 120 beats a minute: 1.5 s, 750 blocks
+        for (int64_t at = 2 * Pass; at < int64_t(expected.size()) / 2; ++at) {
+            const int64_t from = Pass + (at - 2 * Pass) % Pass;
+            expected[size_t(at) * 2] = expected[size_t(from) * 2];
+            expected[size_t(at) * 2 + 1] = expected[size_t(from) * 2 + 1];
+        }
+    }
+    const auto [difference, at] = largestDifference(out, expected);
+    QVERIFY2(difference <= Rounding, qPrintable(QStringLiteral("%1 at frame %2").arg(difference).arg(at)));
+    QCOMPARE_GT(rms(out, seconds - 1.5, seconds), AudibleRms); // still playing, repeated
+}
+
+void TestMediaPlayer::tailsCarryOverTheLoop()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("tail.mid"));
+    QVERIFY(writeFile(path, tailTune()));
+    MusicEngine engine(MusicEngine::Output::Offline, SmallSoundFont);
+    engine.play(path);
+    QVERIFY(engine.waitUntilStored(5000));
+    QVERIFY(engine.playsFromMemory());
+
+    const std::vector<float> out = renderFrames(engine, 6 * Rate);
+    constexpr double Pass = 1.5;
+    // The first pass starts in silence; every later one in the tail of the pass before,
+    // the stored pass and its repeats from memory alike.
+    QCOMPARE_LT(rms(out, 0.0, 0.1), 1e-5);
+    for (int pass = 1; pass < 4; ++pass) {
+        const double start = pass * Pass + 0.01; // past the block the loop point may fall in
+        QVERIFY2(rms(out, start, start + 0.1) > 0.3 * rms(out, start - 0.1, start - 0.01),
+                 qPrintable(QStringLiteral("pass %1").arg(pass + 1)));
+    }
+}
+
+void TestMediaPlayer::switchWhileFirstTuneRenders()
+{
+    const QString high = QDir(fixturesDir()).filePath(QStringLiteral("high.mid"));
+    MusicEngine engine(MusicEngine::Output::Offline, SmallSoundFont);
+    engine.play(tunePath());
+    QVERIFY(engine.waitUntilIdle(5000));
+    renderFrames(engine, Rate / 2);
+    QVERIFY(!engine.playsFromMemory()); // the game's tune is still rendering
+    engine.play(high);
+    QVERIFY(engine.waitUntilStored(5000));
+    QVERIFY(engine.playsFromMemory());
+    QCOMPARE(engine.file(), high);
+
+    // The new tune at once, nothing of the old one left.
+    const std::vector<float> out = renderFrames(engine, 3 * Rate);
+    QCOMPARE_GT(tonePower(out, HighHz), 10 * tonePower(out, LowHz));
+    QCOMPARE_GT(rms(out, 0.0, 0.5), AudibleRms);
+}
+
+void TestMediaPlayer::badFileAfterStoredTuneIsSilent()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("tail.mid"));
+    const QString bad = dir.filePath(QStringLiteral("bad.mid"));
+    QVERIFY(writeFile(path, tailTune()));
+    QVERIFY(writeFile(bad, midiHeader(1) + QByteArray(64, '\x90')));
+    MusicEngine engine(MusicEngine::Output::Offline, SmallSoundFont);
+    engine.play(path);
+    QVERIFY(engine.waitUntilStored(5000));
+    QVERIFY(engine.playsFromMemory());
+    QCOMPARE_GT(rms(renderFrames(engine, 2 * Rate), 0.0, 2.0), AudibleRms);
+
+    engine.play(bad);
+    QVERIFY(engine.waitUntilStored(5000));
+    QCOMPARE_LT(peak(renderFrames(engine, 2 * Rate)), SilentPeak);
+    QCOMPARE(engine.file(), QString());
+
+    // FluidSynth was freed with the stored tune: it loads again for the next one.
+    engine.play(path);
+    QVERIFY(engine.waitUntilStored(5000));
+    QVERIFY(engine.playsFromMemory());
+    QCOMPARE_GT(rms(renderFrames(engine, 2 * Rate), 0.0, 2.0), AudibleRms);
+}
+
+void TestMediaPlayer::destroyedWhileRenderingEndsAtOnce()
+{
+    QElapsedTimer timer;
+    {
+        MusicEngine engine(MusicEngine::Output::Offline, SmallSoundFont);
+        engine.play(tunePath());
+        QVERIFY(engine.waitUntilIdle(5000));
+        QVERIFY(!engine.playsFromMemory());
+        timer.start();
+    }
+    // The worker looks for quitting between blocks of a few milliseconds' work.
+    QCOMPARE_LT(timer.elapsed(), 250);
+}
+
+void TestMediaPlayer::fileNamesAskedAndPlaying()
+{
+    QTemporaryDir dir;
+    QVERIFY(writeFile(dir.filePath(QStringLiteral("a.mid")), tailTune()));
+    QVERIFY(writeFile(dir.filePath(QStringLiteral("b.mid")), tailTune()));
+    const QString a = dir.filePath(QStringLiteral("A.MID"));
+    const QString b = dir.filePath(QStringLiteral("B.MID"));
+    MusicEngine engine(MusicEngine::Output::Offline, SmallSoundFont);
+    QVERIFY(engine.waitUntilIdle(5000));
+    // Each name has its one writer: what was asked at once, what plays once the worker found it.
+    for (int i = 0; i < 20; ++i) {
+        engine.play(a);
+        QCOMPARE(engine.requested(), a);
+        QVERIFY(engine.file() != a);
+        engine.play(b);
+        QCOMPARE(engine.requested(), b);
+        QVERIFY(engine.file() != b);
+        QVERIFY(engine.waitUntilIdle(5000));
+        QCOMPARE(engine.file(), dir.filePath(QStringLiteral("b.mid")));
+        QCOMPARE(engine.requested(), b);
+    }
+}
+
+void TestMediaPlayer::specialFilesRefusedAtOnce_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("FIFO") << "fifo";
+    QTest::newRow("device") << "device";
+}
+
+void TestMediaPlayer::specialFilesRefusedAtOnce()
+{
+    QFETCH(QString, kind);
+    QTemporaryDir dir;
+    QString path = QStringLiteral("/dev/zero");
+    if (kind == QLatin1String("fifo")) {
+        path = dir.filePath(QStringLiteral("hudba.mid"));
+        QCOMPARE(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    }
+    QElapsedTimer timer;
+    timer.start();
+    QCOMPARE(MusicFile::read(path), QByteArray()); // a FIFO nobody writes would block a plain open
+    QCOMPARE_LT(timer.elapsed(), 100);
+
+    MediaPlayer player(MediaPlayer::Output::Offline, SmallSoundFont);
+    player.setFileName(path);
+    QVERIFY(player.waitUntilIdle(2000));
+    QCOMPARE_LT(peak(renderSeconds(player, 1.0)), SilentPeak);
 }
 
 QTEST_MAIN(TestMediaPlayer)
