@@ -36,12 +36,8 @@ start)
         fail "the game ended on its own with status $status"
     fi
     kill -TERM "$game_pid"
-    status=0
-    wait "$game_pid" || status=$?
-    game_pid=
-    # Qt does not catch SIGTERM: dying of it (128 + 15) is the clean end here, as is a normal exit.
-    [ "$status" -eq 0 ] || [ "$status" -eq 143 ] || fail "the game ended with status $status after SIGTERM"
-    echo "window drawn on Weston, stopped with status $status"
+    ends_cleanly SIGTERM
+    echo "window drawn on Weston, stopped by SIGTERM"
     ;;
 closepause)
     proxy=$2

@@ -56,10 +56,7 @@ maximise)
     done
     shot unmaximised
     kill -TERM "$game_pid"
-    status=0
-    wait "$game_pid" || status=$?
-    game_pid=
-    [ "$status" -eq 0 ] || [ "$status" -eq 143 ] || fail "the game ended with status $status after SIGTERM"
+    ends_cleanly SIGTERM
     echo "on XWayland: no maximise offered or drawn; 498x404 again after a maximise request"
     ;;
 closepause)
