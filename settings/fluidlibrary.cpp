@@ -54,6 +54,13 @@ bool FluidLibrary::load()
     resolve(new_fluid_synth, "new_fluid_synth");
     resolve(delete_fluid_synth, "delete_fluid_synth");
     resolve(fluid_synth_sfload, "fluid_synth_sfload");
+    resolve(fluid_synth_get_sfont_by_id, "fluid_synth_get_sfont_by_id");
+    resolve(fluid_sfont_iteration_start, "fluid_sfont_iteration_start");
+    resolve(fluid_sfont_iteration_next, "fluid_sfont_iteration_next");
+    resolve(new_fluid_defsfloader, "new_fluid_defsfloader");
+    resolve(delete_fluid_sfloader, "delete_fluid_sfloader");
+    resolve(fluid_sfloader_set_callbacks, "fluid_sfloader_set_callbacks");
+    resolve(fluid_synth_add_sfloader, "fluid_synth_add_sfloader");
     resolve(fluid_synth_system_reset, "fluid_synth_system_reset");
     resolve(fluid_synth_write_float, "fluid_synth_write_float");
     resolve(new_fluid_player, "new_fluid_player");

@@ -26,6 +26,13 @@ public:
     decltype(&::new_fluid_synth) new_fluid_synth = nullptr;
     decltype(&::delete_fluid_synth) delete_fluid_synth = nullptr;
     decltype(&::fluid_synth_sfload) fluid_synth_sfload = nullptr;
+    decltype(&::fluid_synth_get_sfont_by_id) fluid_synth_get_sfont_by_id = nullptr;
+    decltype(&::fluid_sfont_iteration_start) fluid_sfont_iteration_start = nullptr;
+    decltype(&::fluid_sfont_iteration_next) fluid_sfont_iteration_next = nullptr;
+    decltype(&::new_fluid_defsfloader) new_fluid_defsfloader = nullptr;
+    decltype(&::delete_fluid_sfloader) delete_fluid_sfloader = nullptr;
+    decltype(&::fluid_sfloader_set_callbacks) fluid_sfloader_set_callbacks = nullptr;
+    decltype(&::fluid_synth_add_sfloader) fluid_synth_add_sfloader = nullptr;
     decltype(&::fluid_synth_system_reset) fluid_synth_system_reset = nullptr;
     decltype(&::fluid_synth_write_float) fluid_synth_write_float = nullptr;
     decltype(&::new_fluid_player) new_fluid_player = nullptr;

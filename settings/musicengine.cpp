@@ -1,9 +1,12 @@
 #include "musicengine.h"
 
 #include "fluidlibrary.h"
+#include "fluidsubsetloader.h"
 #include "musicfile.h"
 #include "pcmqueue.h"
 #include "pulseoutput.h"
+#include "soundfontsubset.h"
+#include "tuneinstruments.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -113,6 +116,7 @@ struct MusicEngine::State
     bool busy = true;
     bool rendering = false;
     QString loadedFont;
+    int presetsLoaded = 0;
     QString requestedFile;
     QString playingFile;
     QString driverName;
@@ -138,7 +142,7 @@ struct MusicEngine::State
 
     void run();
     bool setUp();
-    bool loadSynth();
+    bool loadSynth(const TuneInstruments &needs);
     void releaseSynth();
     void tearDown();
     void start(const QStringList &candidates);
@@ -228,6 +232,12 @@ QString MusicEngine::soundFont() const
 {
     std::lock_guard lock(s->mutex);
     return s->loadedFont;
+}
+
+int MusicEngine::presetsLoaded() const
+{
+    std::lock_guard lock(s->mutex);
+    return s->presetsLoaded;
 }
 
 QString MusicEngine::requested() const
@@ -341,20 +351,30 @@ bool MusicEngine::State::setUp()
     fl->fluid_settings_setint(settings, "audio.period-size", PeriodFrames);
     fl->fluid_settings_setint(settings, "audio.periods", Periods);
     fl->fluid_settings_setstr(settings, "audio.sample-format", "float");
+    // Every sample is read while the SoundFont loads, none later: the file it is read from
+    // is only there for that moment (see loadSynth()).
+    fl->fluid_settings_setint(settings, "synth.dynamic-sample-loading", 0);
 
     // The device first: without one there is no point in loading the SoundFont.
     // It is closed again until a tune plays, so silence costs no wake-ups.
     if (output == Output::SoundDevice && !probeDevice())
         return false;
-    return loadSynth();
+    // Which SoundFont loads, found now; each tune then loads what it plays of it.
+    const bool loaded = loadSynth(TuneInstruments::initial());
+    releaseSynth();
+    return loaded;
 }
 
-bool MusicEngine::State::loadSynth()
+// A synth with the presets the tune needs from the first SoundFont that loads: a
+// tune plays only a few of a General MIDI font's instruments, and FluidSynth keeps
+// every preset it loads in memory, with its samples, until the synth goes.
+bool MusicEngine::State::loadSynth(const TuneInstruments &needs)
 {
     synth = fl->new_fluid_synth(settings);
     if (!synth)
         return false;
     limitOpenMp(fl);
+    FluidSubsetLoader::install(fl, settings, synth);
     const QStringList fonts = [this] {
         std::lock_guard lock(mutex);
         return loadedFont.isEmpty() ? fontsToTry() : QStringList{loadedFont};
@@ -365,9 +385,18 @@ bool MusicEngine::State::loadSynth()
             if (quit)
                 break;
         }
-        if (fl->fluid_synth_sfload(synth, QFile::encodeName(font).constData(), 1) != FLUID_FAILED) {
+        const std::unique_ptr<SoundFontSubset> subset = SoundFontSubset::make(font, needs);
+        const int id = FluidSubsetLoader::load(fl, synth, font, subset.get());
+        if (id != FLUID_FAILED) {
+            int presets = 0;
+            if (fluid_sfont_t *sfont = fl->fluid_synth_get_sfont_by_id(synth, id)) {
+                fl->fluid_sfont_iteration_start(sfont);
+                while (fl->fluid_sfont_iteration_next(sfont))
+                    ++presets;
+            }
             std::lock_guard lock(mutex);
             loadedFont = font;
+            presetsLoaded = presets;
             return true;
         }
     }
@@ -464,12 +493,10 @@ void MusicEngine::State::start(const QStringList &candidates)
     }
     const QByteArray midi = file.isEmpty() ? QByteArray() : MusicFile::read(file);
 
-    if (player) {
+    // A new synth for each tune, with that tune's presets; nothing of the old one sounds on.
+    if (player)
         fl->fluid_player_stop(player);
-        fl->delete_fluid_player(player);
-        player = nullptr;
-        fl->fluid_synth_system_reset(synth); // or the old tune's notes hang
-    }
+    releaseSynth();
     phase = Phase::Silent;
     current.reset();
     {
@@ -485,7 +512,7 @@ void MusicEngine::State::start(const QStringList &candidates)
     else
         closeDevice();
 
-    if (midi.isEmpty() || !canPlay || (!synth && !loadSynth())) {
+    if (midi.isEmpty() || !canPlay || !loadSynth(TuneInstruments::scan(midi).value_or(TuneInstruments::all()))) {
         closeDevice();
         return;
     }

@@ -55,6 +55,7 @@ public:
     bool playsFromMemory() const;
 
     QString soundFont() const;  // the SoundFont the music is made with; empty when none loads
+    int presetsLoaded() const;  // of it, for the tune last started: only those it plays
     QString requested() const;  // the first candidate of the last play(), as asked
     QString file() const;       // the file playing now, its name as found on disk; empty in silence
     QString driver() const;     // empty offline or without a sound device

@@ -1,4 +1,5 @@
 #include "mediaplayer.h"
+#include "midifixtures.h"
 #include "musicfile.h"
 
 #include <QApplication>
@@ -106,21 +107,6 @@ double tonePower(const std::vector<float> &stereo, double hz)
 int threadCount()
 {
     return int(QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
-}
-
-QByteArray midiHeader(quint16 tracks)
-{
-    QByteArray bytes("MThd\0\0\0\6\0\1", 10);
-    bytes.append(char(tracks >> 8)).append(char(tracks & 0xff)).append("\x01\xe0", 2);
-    return bytes;
-}
-
-QByteArray trackChunk(const QByteArray &events)
-{
-    QByteArray bytes("MTrk");
-    const quint32 n = quint32(events.size());
-    bytes.append(char(n >> 24)).append(char(n >> 16)).append(char(n >> 8)).append(char(n));
-    return bytes + events;
 }
 
 // A 1.5 s tune of strings (slow release, reverb) that starts after half a second's rest and
