@@ -113,12 +113,16 @@ std::optional<TuneInstruments> TuneInstruments::scan(const QByteArray &smf)
     Reader file(data, data + smf.size());
     uint32_t id = 0;
     uint32_t length = 0;
-    if (!file.be32(id) || id != 0x4d546864 /* MThd */ || !file.be32(length) || length < 6 || !file.skip(length))
+    if (!file.be32(id) || id != 0x4d546864 /* MThd */ || !file.be32(length) || length < 6)
+        return std::nullopt;
+    const uint8_t *header = file.position();
+    const int tracks = header[2] << 8 | header[3];
+    if (tracks == 0 || !file.skip(length))
         return std::nullopt;
 
     TuneInstruments found;
-    bool anyTrack = false;
-    while (!file.atEnd()) {
+    // The tracks the header counts; whatever follows them is not played.
+    for (int scanned = 0; scanned < tracks;) {
         if (!file.be32(id) || !file.be32(length))
             return std::nullopt;
         const uint8_t *start = file.position();
@@ -126,7 +130,7 @@ std::optional<TuneInstruments> TuneInstruments::scan(const QByteArray &smf)
             return std::nullopt; // cut short: what FluidSynth makes of it is not for us to guess
         if (id != 0x4d54726b /* MTrk */)
             continue;
-        anyTrack = true;
+        ++scanned;
         Reader track(start, start + length);
         uint8_t running = 0;
         while (!track.atEnd()) {
@@ -176,7 +180,5 @@ std::optional<TuneInstruments> TuneInstruments::scan(const QByteArray &smf)
                 found.m_anyBank = true;
         }
     }
-    if (!anyTrack)
-        return std::nullopt;
     return found;
 }

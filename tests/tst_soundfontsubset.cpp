@@ -189,6 +189,9 @@ void TestSoundFontSubset::scansWhatATuneNeeds_data()
     QTest::newRow("system exclusive: any bank, any channel's keys")
         << systemExclusive() << QStringList{"128:56:69", "0:56:69", "0:0:69"} << QStringList{"0:57:69", "0:56:70"};
     // Running status across events, a note-on given as such with velocity 0, and a meta event.
+    QTest::newRow("junk after the last track")
+        << kitAndPrograms() + QByteArray("MTrk\0\0\1\0\x00\xc0\x07", 11) << QStringList{"0:40:60"}
+        << QStringList{"0:7:60"};
     QTest::newRow("running status")
         << tune("\x00\xc3\x05\x00\x93\x3c\x60\x10\x3e\x60\x00\xff\x01\x02hi\x10\x40\x00")
         << QStringList{"0:5:60", "0:5:62", "0:5:64"} << QStringList{"0:5:61", "0:6:60"};
@@ -220,7 +223,7 @@ void TestSoundFontSubset::unreadableTunesGetNoAnswer_data()
     QTest::newRow("not MIDI") << QByteArray("RIFF\x10\0\0\0RMIDdata", 16);
     QTest::newRow("no track") << midiHeader(1);
     QTest::newRow("track cut short") << good.left(good.size() - 3);
-    QTest::newRow("chunk past the end") << good + QByteArray("XXXX\0\0\1\0", 8);
+    QTest::newRow("second track missing") << midiHeader(2) + good.mid(14);
     QTest::newRow("data without a status") << tune("\x00\x3c\x60");
     QTest::newRow("status inside a message") << tune("\x00\x90\x3c\x90");
     QTest::newRow("real-time byte") << tune("\x00\xf8");
@@ -271,25 +274,23 @@ void TestSoundFontSubset::fontsThatCannotBeCutAreRefused()
 void TestSoundFontSubset::engineLoadsOnlyWhatTheTunePlays()
 {
     QTemporaryDir dir;
-    const QString unscannable = dir.filePath(QStringLiteral("trailing.mid"));
-    // FluidSynth reads the one track the header names and stops; the scan cannot know what follows.
-    QVERIFY(writeFile(unscannable, readAll(tunePath()) + QByteArray("XXXX\0\0\1\0", 8)));
-    const Rendering whole = render(readAll(tunePath()), nullptr, 0.1);
+    const QString trailing = dir.filePath(QStringLiteral("trailing.mid"));
+    // FluidSynth reads the one track the header counts and stops there; so does the scan.
+    QVERIFY(writeFile(trailing, readAll(tunePath()) + QByteArray("XXXX\0\0\1\0", 8)));
 
     MusicEngine engine(MusicEngine::Output::Offline, {Font}, 0);
-    engine.play(tunePath());
-    QVERIFY(engine.waitUntilIdle(5000));
-    // Piano, xylophone, bass, strings, clarinet, and the drum kit.
-    QCOMPARE(engine.presetsLoaded(), 6);
-    engine.play(unscannable);
-    QVERIFY(engine.waitUntilIdle(5000));
-    QCOMPARE(engine.presetsLoaded(), whole.presets);
-    std::vector<float> out(size_t(Rate) * 2);
-    engine.render(out.data(), Rate);
-    double sum = 0;
-    for (float v : out)
-        sum += double(v) * v;
-    QCOMPARE_GT(std::sqrt(sum / double(out.size())), 0.005); // and it plays
+    for (const QString &tune : {tunePath(), trailing}) {
+        engine.play(tune);
+        QVERIFY(engine.waitUntilIdle(5000));
+        // Piano, xylophone, bass, strings, clarinet, and the drum kit.
+        QCOMPARE(engine.presetsLoaded(), 6);
+        std::vector<float> out(size_t(Rate) * 2);
+        engine.render(out.data(), Rate);
+        double sum = 0;
+        for (float v : out)
+            sum += double(v) * v;
+        QCOMPARE_GT(std::sqrt(sum / double(out.size())), 0.005); // and it plays
+    }
 }
 
 QTEST_GUILESS_MAIN(TestSoundFontSubset)
