@@ -1,5 +1,5 @@
 #include "mediaplayer.h"
-#include "midifixtures.h"
+#include "musicfixtures.h"
 #include "musicfile.h"
 
 #include <QApplication>
@@ -42,25 +42,6 @@ QString fixturesDir()
 {
     const QString dir = qEnvironmentVariable("TARVELOX_FIXTURES");
     return dir.isEmpty() ? QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/fixtures") : dir;
-}
-
-QString tunePath()
-{
-    const QString dir = qEnvironmentVariable("TARVELOX_ASSETS");
-    return (dir.isEmpty() ? QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/../assets") : dir)
-           + QStringLiteral("/hudba.mid");
-}
-
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
 // Interleaved stereo, pulled in device-sized periods like the sound card does.

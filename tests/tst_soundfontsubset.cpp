@@ -1,6 +1,6 @@
 #include "fluidlibrary.h"
 #include "fluidsubsetloader.h"
-#include "midifixtures.h"
+#include "musicfixtures.h"
 #include "musicengine.h"
 #include "soundfontsubset.h"
 #include "tuneinstruments.h"
@@ -20,25 +20,6 @@ namespace {
 
 const QString Font = QStringLiteral("/usr/share/sounds/sf2/TimGM6mb.sf2");
 constexpr int Rate = MusicEngine::SampleRate;
-
-QString tunePath()
-{
-    const QString dir = qEnvironmentVariable("TARVELOX_ASSETS");
-    return (dir.isEmpty() ? QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/../assets") : dir)
-           + QStringLiteral("/hudba.mid");
-}
-
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
 
 template<size_t N>
 QByteArray tune(const char (&events)[N])
