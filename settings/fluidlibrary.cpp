@@ -61,7 +61,6 @@ bool FluidLibrary::load()
     resolve(delete_fluid_sfloader, "delete_fluid_sfloader");
     resolve(fluid_sfloader_set_callbacks, "fluid_sfloader_set_callbacks");
     resolve(fluid_synth_add_sfloader, "fluid_synth_add_sfloader");
-    resolve(fluid_synth_system_reset, "fluid_synth_system_reset");
     resolve(fluid_synth_write_float, "fluid_synth_write_float");
     resolve(new_fluid_player, "new_fluid_player");
     resolve(delete_fluid_player, "delete_fluid_player");

@@ -33,7 +33,6 @@ public:
     decltype(&::delete_fluid_sfloader) delete_fluid_sfloader = nullptr;
     decltype(&::fluid_sfloader_set_callbacks) fluid_sfloader_set_callbacks = nullptr;
     decltype(&::fluid_synth_add_sfloader) fluid_synth_add_sfloader = nullptr;
-    decltype(&::fluid_synth_system_reset) fluid_synth_system_reset = nullptr;
     decltype(&::fluid_synth_write_float) fluid_synth_write_float = nullptr;
     decltype(&::new_fluid_player) new_fluid_player = nullptr;
     decltype(&::delete_fluid_player) delete_fluid_player = nullptr;
