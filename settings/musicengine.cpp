@@ -42,8 +42,9 @@ constexpr int StepFrames = 64 * BlockFrames;
 // A tune synthesised as it plays stays this far ahead of the device.
 constexpr int64_t LiveLeadFrames = MusicEngine::SampleRate;
 // On a sound device the second pass is rendered once no more than this is left of the first
-// to play: the first one's memory is mostly freed by then, which keeps the peak low.
-constexpr int64_t SecondPassLeadFrames = 8 * MusicEngine::SampleRate;
+// to play: the first one's memory is mostly freed by then, which keeps the peak low. It plays
+// as it renders, far faster than it plays, so this need only outlast the worker's wake-up.
+constexpr int64_t SecondPassLeadFrames = 4 * MusicEngine::SampleRate;
 // After the last play the release tails and reverb still sound this long.
 constexpr int64_t TailFrames = 2 * MusicEngine::SampleRate;
 
