@@ -1,5 +1,6 @@
 #include "musicengine.h"
 #include "pcmcodec.h"
+#include "pcmqueue.h"
 
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -14,7 +15,7 @@ namespace {
 
 using Samples = std::vector<int16_t>; // interleaved stereo
 
-constexpr int Chunk = 4096; // frames compressed at a time
+constexpr int Chunk = PcmQueue::ChunkFrames;
 constexpr int Rate = MusicEngine::SampleRate;
 constexpr double TuneSeconds = 53.0; // one pass of the game's tune
 // A coded block's header, and a partly used last byte in each channel's stream.
@@ -97,6 +98,23 @@ Samples signal(const QString &kind, int frames)
     return out;
 }
 
+// Tones, with a stretch of noise long enough for a whole chunk that does not compress.
+Samples mixed(int frames)
+{
+    Samples out(size_t(frames) * 2);
+    QRandomGenerator random(99);
+    for (int i = 0; i < frames; ++i) {
+        const double t = double(i) / Rate;
+        const bool noisy = i / 9000 % 2 == 1;
+        out[size_t(i) * 2] = noisy ? int16_t(random.bounded(-32768, 32768))
+                                   : sample(9000 * std::sin(2 * std::numbers::pi * 220 * t)
+                                            + 3000 * std::sin(2 * std::numbers::pi * 1760 * t));
+        out[size_t(i) * 2 + 1] = noisy ? int16_t(random.bounded(-32768, 32768))
+                                       : sample(7000 * std::sin(2 * std::numbers::pi * 330 * t));
+    }
+    return out;
+}
+
 qsizetype firstDifference(const Samples &a, const Samples &b)
 {
     const auto [ia, ib] = std::mismatch(a.begin(), a.end(), b.begin(), b.end());
@@ -112,6 +130,10 @@ class TestPcmCodec : public QObject
 private slots:
     void roundTrip_data();
     void roundTrip();
+    void queueGivesBackWhatWentIn_data();
+    void queueGivesBackWhatWentIn();
+    void playedOnceIsFreed_data();
+    void playedOnceIsFreed();
 };
 
 void TestPcmCodec::roundTrip_data()
@@ -159,6 +181,142 @@ void TestPcmCodec::roundTrip()
     const double raw = double(frames) * 2 * sizeof(int16_t);
     QVERIFY2(double(total) <= share * raw + blocks * BlockOverhead,
              qPrintable(QStringLiteral("%1 of %2 bytes: %3 %").arg(total).arg(raw).arg(100.0 * double(total) / raw)));
+}
+
+void TestPcmCodec::queueGivesBackWhatWentIn_data()
+{
+    QTest::addColumn<int>("plays");
+    QTest::addColumn<int>("frames");
+    QTest::addColumn<QList<int>>("writes"); // sizes of the pieces, over and over
+    QTest::addColumn<QList<int>>("reads");
+    QTest::addColumn<bool>("asWritten"); // right behind the writer, or once it is all there
+    const QList<int> oddWrites{1, 333, 4095, 7, 8200};
+    const QList<int> oddReads{5, 1000, 2, 4097};
+    QTest::newRow("once, as written") << 1 << 6 * Chunk + 17 << oddWrites << oddReads << true;
+    QTest::newRow("once, after writing") << 1 << 6 * Chunk + 17 << oddWrites << oddReads << false;
+    QTest::newRow("three times, as written") << 3 << 6 * Chunk + 17 << oddWrites << oddReads << true;
+    QTest::newRow("three times, after writing") << 3 << 6 * Chunk + 17 << oddWrites << oddReads << false;
+    QTest::newRow("three times, whole chunks") << 3 << 4 * Chunk << QList<int>{Chunk} << QList<int>{Chunk} << true;
+    QTest::newRow("three times, within a chunk") << 3 << 1000 << QList<int>{100} << QList<int>{77} << true;
+}
+
+void TestPcmCodec::queueGivesBackWhatWentIn()
+{
+    QFETCH(int, plays);
+    QFETCH(int, frames);
+    QFETCH(QList<int>, writes);
+    QFETCH(QList<int>, reads);
+    QFETCH(bool, asWritten);
+
+    // As the engine does: a part played once as it is written, then one that repeats.
+    const Samples once = mixed(Chunk + 1);
+    const Samples repeated = mixed(frames);
+    PcmQueue queue;
+    const std::shared_ptr<PcmQueue::Pcm> first = queue.add(1);
+    first->append(once.data(), int(once.size() / 2));
+    first->finish();
+    const std::shared_ptr<PcmQueue::Pcm> second = queue.add(plays);
+
+    Samples out;
+    qsizetype nextRead = 0;
+    // Reads until less is ready than asked for; a read may span both parts.
+    const auto readReady = [&] {
+        for (;;) {
+            const int want = reads.at(nextRead++ % reads.size());
+            Samples piece(size_t(want) * 2);
+            const int got = queue.read(piece.data(), want);
+            out.insert(out.end(), piece.begin(), piece.begin() + qsizetype(got) * 2);
+            if (got < want)
+                return;
+        }
+    };
+
+    int written = 0;
+    for (qsizetype w = 0; written < frames; ++w) {
+        const int n = std::min(writes.at(w % writes.size()), frames - written);
+        second->append(repeated.data() + size_t(written) * 2, n);
+        written += n;
+        if (asWritten) {
+            readReady();
+            QVERIFY(queue.waiting());
+            QCOMPARE(queue.framesAhead(), int64_t(0));
+        } else {
+            QCOMPARE(queue.framesAhead(), int64_t(once.size() / 2) + written);
+        }
+    }
+    second->finish();
+    QVERIFY(!queue.waiting());
+    for (int turn = 0; !queue.empty(); ++turn) {
+        QVERIFY(turn < 10 * plays * (frames + int(once.size() / 2)));
+        readReady();
+    }
+
+    const qsizetype onceSamples = qsizetype(once.size());
+    const qsizetype passSamples = qsizetype(repeated.size());
+    QCOMPARE(qsizetype(out.size()), onceSamples + plays * passSamples);
+    const Samples played(out.begin(), out.begin() + onceSamples);
+    QCOMPARE(firstDifference(played, once), qsizetype(-1));
+    const Samples firstPlay(out.begin() + onceSamples, out.begin() + onceSamples + passSamples);
+    QCOMPARE(firstDifference(firstPlay, repeated), qsizetype(-1));
+    for (int play = 1; play < plays; ++play) {
+        const auto begin = out.begin() + onceSamples + play * passSamples;
+        QVERIFY2(firstDifference(Samples(begin, begin + passSamples), firstPlay) < 0,
+                 qPrintable(QStringLiteral("play %1").arg(play + 1)));
+    }
+}
+
+void TestPcmCodec::playedOnceIsFreed_data()
+{
+    QTest::addColumn<int>("plays");
+    QTest::newRow("played once") << 1;
+    QTest::newRow("played twice") << 2;
+}
+
+void TestPcmCodec::playedOnceIsFreed()
+{
+    QFETCH(int, plays);
+    constexpr int Chunks = 8;
+    constexpr int Frames = Chunks * Chunk + 100;
+    const Samples in = mixed(Frames);
+    // What each chunk takes compressed: the queue may hold these and little else.
+    std::vector<int64_t> sizes;
+    for (int at = 0; at < Frames; at += Chunk)
+        sizes.push_back(int64_t(PcmCodec::encode(in.data() + size_t(at) * 2, std::min(Chunk, Frames - at)).size()));
+    const auto heldFrom = [&](int64_t chunk) {
+        int64_t sum = 0;
+        for (size_t i = size_t(chunk); i < sizes.size(); ++i)
+            sum += sizes[i];
+        return sum;
+    };
+    // Once finished: the chunks' own bookkeeping, and the one being played, decoded.
+    const int64_t bookkeeping = int64_t(sizes.size()) * 64;
+    const int64_t slack = bookkeeping + int64_t(Chunk) * 2 * int64_t(sizeof(int16_t));
+
+    PcmQueue queue;
+    const std::shared_ptr<PcmQueue::Pcm> pcm = queue.add(plays);
+    pcm->append(in.data(), Frames);
+    pcm->finish();
+    QCOMPARE(pcm->frames(), int64_t(Frames));
+    const int64_t stored = pcm->bytes();
+    QVERIFY(stored >= heldFrom(0) && stored <= heldFrom(0) + bookkeeping); // no raw frames left
+
+    Samples piece(1500 * 2);
+    int64_t played = 0;
+    int64_t last = -1; // the first read decodes a chunk, into memory it keeps
+    while (!queue.empty()) {
+        played += queue.read(piece.data(), 1500);
+        const int64_t position = played - (plays - 1) * int64_t(Frames);
+        const int64_t held = position <= 0 ? heldFrom(0) : heldFrom(position / Chunk);
+        const QString where = QStringLiteral("after %1 frames: %2 bytes, %3 compressed")
+                                  .arg(played)
+                                  .arg(pcm->bytes())
+                                  .arg(held);
+        QVERIFY2(pcm->bytes() >= held && pcm->bytes() <= held + slack, qPrintable(where));
+        QVERIFY2(last < 0 || position <= 0 || pcm->bytes() <= last, qPrintable(where));
+        last = pcm->bytes();
+    }
+    QCOMPARE(played, int64_t(plays) * Frames);
+    QCOMPARE_LT(pcm->bytes(), stored / 4); // all but the last, short chunk gone
 }
 
 QTEST_MAIN(TestPcmCodec)
