@@ -29,7 +29,7 @@ constexpr int MaxRice = RawBits;
 constexpr int EscapeZeros = 8;
 constexpr int EscapeBits = EscapeZeros + RawBits;
 constexpr int MaxCodeBits = EscapeBits;
-static_assert(EscapeZeros - 1 + 1 + MaxRice <= MaxCodeBits);
+static_assert(EscapeZeros - 1 + 1 + MaxRice <= MaxCodeBits && 2 * MaxCodeBits <= 56);
 
 // The fixed predictors by order, on the last three samples (zeros before the block).
 constexpr std::array<std::array<int32_t, 3>, MaxOrder + 1> Coefficients{{
@@ -184,7 +184,7 @@ constexpr std::array<uint8_t, 256> LeadingZeros = [] {
         zeros[i] = uint8_t(std::countl_zero(uint8_t(i)));
     return zeros;
 }();
-static_assert(EscapeZeros == 8);
+static_assert(EscapeZeros <= 8);
 
 // Most significant bit first, a 64-bit window refilled with one unaligned load.
 class BitReader
