@@ -1,11 +1,13 @@
 // CPU cost of the background music, offline through the player's engine: the
 // synthesis of the two passes it keeps (once per tune), then a minute played
-// from memory, its CPU time against the minute.
+// from memory, its CPU time against the minute, and of that the decoding of
+// what is kept compressed.
 //   music_bench [TUNE.mid]   (default $TARVELOX_ASSETS/hudba.mid, else ../assets/hudba.mid)
 //   music_bench --pcm SECONDS [TUNE.mid]   writes that much of the music to stdout instead,
 //                                          16-bit little-endian stereo at 32 kHz (bench/run streams it)
 
 #include "musicengine.h"
+#include "pcmqueue.h"
 
 #include <QByteArray>
 #include <QFileInfo>
@@ -21,12 +23,30 @@ namespace {
 
 constexpr double Seconds = 60.0;
 constexpr double LimitPercent = 2.0;
+// Well under the 0.09 % of a core the whole music may take beside streaming a recording.
+constexpr double DecodeLimitPercent = 0.03;
+constexpr int DecodeRepeats = 20;
 
 double cpuSeconds()
 {
     timespec now{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
     return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
+
+// The player's next periods, back in the 16-bit samples the engine keeps.
+std::vector<int16_t> renderPcm(MusicEngine &player, int periods)
+{
+    constexpr int frames = MusicEngine::PeriodFrames;
+    std::vector<float> period(2 * frames);
+    std::vector<int16_t> pcm;
+    pcm.reserve(size_t(periods) * period.size());
+    for (int i = 0; i < periods; ++i) {
+        player.render(period.data(), frames);
+        for (float v : period)
+            pcm.push_back(int16_t(std::lrint(v * 32767.0f)));
+    }
+    return pcm;
 }
 
 QString defaultTune()
@@ -86,6 +106,22 @@ int main(int argc, char **argv)
     const double rendered = double(periods) * frames / MusicEngine::SampleRate;
     const double percent = 100.0 * cpu / rendered;
 
+    // The next minute kept as the engine keeps it, and played back from there in periods.
+    const std::vector<int16_t> next = renderPcm(player, periods);
+    PcmQueue queue;
+    const std::shared_ptr<PcmQueue::Pcm> kept = queue.add(DecodeRepeats);
+    kept->append(next.data(), int(next.size() / 2));
+    kept->finish();
+    const double keptMb = double(kept->bytes()) / 1e6;
+    const double rawMb = double(next.size() * sizeof(int16_t)) / 1e6;
+    std::vector<int16_t> out(2 * frames);
+    const double decodeStart = cpuSeconds();
+    int64_t decoded = 0;
+    while (int got = queue.read(out.data(), frames))
+        decoded += got;
+    const double decodeCpu = (cpuSeconds() - decodeStart) / DecodeRepeats;
+    const double decodePercent = 100.0 * decodeCpu / rendered;
+
     std::printf("tune:        %s\n", qPrintable(QFileInfo(tune).fileName()));
     std::printf("SoundFont:   %s\n", qPrintable(player.soundFont()));
     std::printf("settings:    %d Hz, %d-frame periods, polyphony %d, gain %.2f\n", MusicEngine::SampleRate, frames,
@@ -94,8 +130,16 @@ int main(int argc, char **argv)
     std::printf("synthesis:   %.3f s of CPU once, %s\n", synthesis,
                 player.playsFromMemory() ? "then played from memory" : "too long to keep: synthesised as it plays");
     std::printf("CPU:         %.3f s = %.2f %% of one core in real time (limit %.0f %%)\n", cpu, percent, LimitPercent);
+    std::printf("kept:        %.2f MB for %.1f s, %.1f %% of its %.2f MB as 16-bit PCM\n", keptMb, rendered,
+                100.0 * keptMb / rawMb, rawMb);
+    std::printf("decoding:    %.2f ms a minute = %.4f %% of one core (limit %.2f %%)\n", 1000.0 * decodeCpu,
+                decodePercent, DecodeLimitPercent);
     if (sum == 0) {
         std::fprintf(stderr, "music_bench: the tune rendered silent\n");
+        return 2;
+    }
+    if (decoded != int64_t(DecodeRepeats) * periods * frames) {
+        std::fprintf(stderr, "music_bench: the kept minute played %lld frames\n", static_cast<long long>(decoded));
         return 2;
     }
     return percent <= LimitPercent ? 0 : 1;

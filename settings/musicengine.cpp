@@ -596,7 +596,7 @@ void MusicEngine::State::produce()
         std::transform(next, next + BlockFrames * 2, first.begin(), toPcm);
         {
             std::lock_guard lock(mutex);
-            current->complete = true;
+            current->finish();
             current = queue.add(PlayCount - 1);
         }
         phase = Phase::SecondPass;
@@ -605,7 +605,7 @@ void MusicEngine::State::produce()
     } else if (passEnded && phase == Phase::SecondPass) {
         {
             std::lock_guard lock(mutex);
-            current->complete = true;
+            current->finish();
             current.reset();
             stored = true;
         }
@@ -615,7 +615,7 @@ void MusicEngine::State::produce()
     } else if (phase == Phase::Tail && tailLeft <= 0) {
         {
             std::lock_guard lock(mutex);
-            current->complete = true;
+            current->finish();
             current.reset();
         }
         phase = Phase::Silent;

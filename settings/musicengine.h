@@ -25,9 +25,10 @@ public:
     static constexpr double Gain = 0.5;
     // A tune that loads is played this many times in a row.
     static constexpr int PlayCount = 1000;
-    // One pass kept in memory, stereo 16-bit: 12 MiB hold 98 s at 32 kHz (the game's tune
-    // takes 53 s, 7 MB). While the second pass renders the first waits to be played, so
-    // up to twice this is held for a moment. A longer tune is synthesised as it plays.
+    // One pass kept in memory, losslessly compressed (pcmcodec.h): the game's tune takes
+    // 53 s, 3.6 MB (6.8 MB as 16-bit stereo at 32 kHz), so 12 MiB hold about 180 s of music
+    // like it, where raw they held 98 s. While the second pass renders the first waits to
+    // be played, so up to twice this is held for a moment. A longer tune is synthesised as it plays.
     static constexpr int64_t DefaultMemoryCap = 12 * 1024 * 1024;
 
     // soundFonts: files to try in turn; empty means TimGM6mb, then FluidSynth's default.

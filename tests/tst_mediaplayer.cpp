@@ -508,8 +508,9 @@ void TestMediaPlayer::fromMemorySoundsAsLive_data()
     QTest::newRow("tail fixture") << "tail" << qint64(MusicEngine::DefaultMemoryCap) << 5.25 << true;
     // The first pass, the loop point into the second (at 53 s), and most of the second.
     QTest::newRow("game tune") << "game" << qint64(MusicEngine::DefaultMemoryCap) << 100.0 << true;
-    // 1.5 s take 192 kB: longer than this cap, so it goes on being synthesised, and repeats.
-    QTest::newRow("longer than the cap") << "tail" << qint64(100 * 1024) << 5.25 << false;
+    // 1.5 s take 192 kB, about 80 kB compressed: longer than this cap already in the first
+    // pass, so it goes on being synthesised, and repeats.
+    QTest::newRow("longer than the cap") << "tail" << qint64(48 * 1024) << 5.25 << false;
 }
 
 void TestMediaPlayer::fromMemorySoundsAsLive()
