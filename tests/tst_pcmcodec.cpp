@@ -1,8 +1,8 @@
 #include "musicengine.h"
+#include "musicfixtures.h"
 #include "pcmcodec.h"
 #include "pcmqueue.h"
 
-#include <QFileInfo>
 #include <QRandomGenerator>
 #include <QtTest>
 
@@ -20,13 +20,6 @@ constexpr int Rate = MusicEngine::SampleRate;
 constexpr double TuneSeconds = 53.0; // one pass of the game's tune
 // A coded block's header, and a partly used last byte in each channel's stream.
 constexpr double BlockOverhead = 8;
-
-QString tunePath()
-{
-    const QString dir = qEnvironmentVariable("TARVELOX_ASSETS");
-    return (dir.isEmpty() ? QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/../assets") : dir)
-           + QStringLiteral("/hudba.mid");
-}
 
 // One pass of the game's tune as the engine plays it; rendered once a run.
 const Samples &tune()
