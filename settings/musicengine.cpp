@@ -144,6 +144,7 @@ struct MusicEngine::State
     void run();
     bool setUp();
     bool loadSynth(const TuneInstruments &needs);
+    bool findSoundFont();
     void releaseSynth();
     void tearDown();
     void start(const QStringList &candidates);
@@ -356,11 +357,28 @@ bool MusicEngine::State::setUp()
     // is only there for that moment (see loadSynth()).
     fl->fluid_settings_setint(settings, "synth.dynamic-sample-loading", 0);
 
+    // A tune is asked for already (the game asks at once): the device it plays on is the
+    // test, and the SoundFont loads with the tune's presets. Nothing is tried twice
+    // before the first note.
+    const bool asked = [this] {
+        std::lock_guard lock(mutex);
+        return request.has_value();
+    }();
     // The device first: without one there is no point in loading the SoundFont.
     // It is closed again until a tune plays, so silence costs no wake-ups.
-    if (output == Output::SoundDevice && !probeDevice())
+    if (output == Output::SoundDevice && !(asked ? openDevice() : probeDevice()))
         return false;
-    // Which SoundFont loads, found now; each tune then loads what it plays of it.
+    return asked || findSoundFont();
+}
+
+// Which SoundFont loads, found without a tune; each tune then loads what it plays of it.
+bool MusicEngine::State::findSoundFont()
+{
+    {
+        std::lock_guard lock(mutex);
+        if (!loadedFont.isEmpty())
+            return true;
+    }
     const bool loaded = loadSynth(TuneInstruments::initial());
     releaseSynth();
     return loaded;
@@ -515,6 +533,8 @@ void MusicEngine::State::start(const QStringList &candidates)
 
     if (midi.isEmpty() || !canPlay || !loadSynth(TuneInstruments::scan(midi).value_or(TuneInstruments::all()))) {
         closeDevice();
+        if (canPlay && midi.isEmpty())
+            findSoundFont(); // the about box names it, tune or none
         return;
     }
     player = fl->new_fluid_player(synth);
