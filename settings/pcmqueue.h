@@ -20,7 +20,6 @@ public:
         void append(const int16_t *stereo, int count);
         // No more frames will come: the last chunk is compressed too.
         void finish();
-        bool isComplete() const { return m_complete; }
         int64_t frames() const { return m_frames; }
         // All that is held: the compressed chunks, the one being written and the one last played.
         int64_t bytes() const;

@@ -12,8 +12,8 @@
 
 namespace {
 
-// The SoundFont 2 format asks for at least this many zero points after each sample;
-// FluidSynth's interpolation may read a little beyond a sample's ends, so they come along.
+// The SoundFont 2 format asks for at least this many zero points after each sample: they
+// come along, so each cut sample lies among the same points as in the file.
 constexpr int64_t GuardPoints = 46;
 // Preset tables beyond this are not a font we know how to cut.
 constexpr int64_t MaxTables = 64 * 1024 * 1024;
@@ -463,7 +463,6 @@ bool SoundFontCutter::cut(const TuneInstruments &needs)
     addBuilt(pdta.data(), int64_t(pdta.size()));
 
     m_out.m_presets = int(presets.size());
-    m_out.m_sampleBytes = sampleBytes;
     m_out.m_built.shrink_to_fit();
     return true;
 }

@@ -26,7 +26,6 @@ public:
 
     int64_t size() const { return m_size; }
     int presets() const { return m_presets; }
-    int64_t sampleBytes() const { return m_sampleBytes; }
     // Copies size bytes from offset of the cut-down file; false past its end or when the file fails.
     bool read(int64_t offset, void *buffer, int64_t size) const;
 
@@ -45,7 +44,6 @@ private:
     std::vector<Piece> m_pieces;
     int64_t m_size = 0;
     int m_presets = 0;
-    int64_t m_sampleBytes = 0;
 
     friend class SoundFontCutter;
 };
