@@ -3,6 +3,8 @@
 #include "mediaplayer.h"
 #include "musicfile.h"
 
+#include <QCoreApplication>
+
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -22,7 +24,7 @@ std::unique_ptr<MediaPlayer> player;
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
-    FuzzSupport::setUpQt(argc, argv);
+    FuzzSupport::setUpQt<QCoreApplication>(argc, argv);
     scratch = std::make_unique<FuzzSupport::ScratchFile>(QStringLiteral("hudba.mid"));
     // Loading the SoundFont takes longer than an input may: done once.
     player = std::make_unique<MediaPlayer>(MediaPlayer::Output::Offline, QStringList{SoundFont});

@@ -3,6 +3,7 @@
 #include "pictureloader.h"
 #include "settingspanel.h"
 
+#include <QApplication>
 #include <QPushButton>
 
 #include <cstdint>
@@ -16,7 +17,7 @@ std::unique_ptr<QPushButton> button;
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
-    FuzzSupport::setUpQt(argc, argv);
+    FuzzSupport::setUpQt<QApplication>(argc, argv);
     scratch = std::make_unique<FuzzSupport::ScratchFile>(QStringLiteral("obrazek.ico"));
     button = std::make_unique<QPushButton>();
     button->setIconSize(QSize(32, 32));

@@ -1,6 +1,5 @@
 #include "fuzzsupport.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QFile>
 
@@ -8,26 +7,12 @@
 #include <cstdlib>
 
 namespace FuzzSupport {
-namespace {
-
 void quietQt(QtMsgType type, const QMessageLogContext &, const QString &message)
 {
     if (type != QtFatalMsg)
         return;
     std::fprintf(stderr, "%s\n", qPrintable(message));
     std::abort();
-}
-
-} // namespace
-
-void setUpQt(int *argc, char ***argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    qInstallMessageHandler(quietQt);
-    // Never destroyed: libFuzzer leaves through exit(), after Qt's own statics are gone.
-    static int appArgc = *argc;
-    static QApplication *const app = new QApplication(appArgc, *argv);
-    Q_UNUSED(app);
 }
 
 ScratchFile::ScratchFile(const QString &name)

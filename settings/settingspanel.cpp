@@ -3,6 +3,7 @@
 #include "commondialog.h"
 #include "form2.h"
 #include "mediaplayer.h"
+#include "musicabout.h"
 #include "pictureloader.h"
 
 #include <QAbstractButton>
@@ -102,7 +103,7 @@ void SettingsPanel::on_Command11_clicked()
 
 void SettingsPanel::on_Command12_clicked()
 {
-    w.MediaPlayer1->aboutBox(w.Form1);
+    MusicAbout::show(*w.MediaPlayer1, w.Form1);
 }
 
 void SettingsPanel::on_Command13_clicked()

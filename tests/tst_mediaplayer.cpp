@@ -2,12 +2,11 @@
 #include "musicfixtures.h"
 #include "musicfile.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QMessageBox>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
@@ -181,7 +180,6 @@ private slots:
     void findsNameInAnyCase_data();
     void findsNameInAnyCase();
     void relativeNameInAnyCasePlays();
-    void aboutBoxNamesPlayerAndFile();
     void silentWithoutSoundDevice();
     void fromMemorySoundsAsLive_data();
     void fromMemorySoundsAsLive();
@@ -440,34 +438,6 @@ void TestMediaPlayer::relativeNameInAnyCasePlays()
     QCOMPARE_GT(rms(renderSeconds(player, 2.0), 0.0, 2.0), AudibleRms);
 }
 
-void TestMediaPlayer::aboutBoxNamesPlayerAndFile()
-{
-    MediaPlayer player(MediaPlayer::Output::Offline);
-    player.setFileName(tunePath());
-    QVERIFY(player.waitUntilIdle());
-
-    QString title;
-    QString text;
-    QTimer closer;
-    connect(&closer, &QTimer::timeout, this, [&] {
-        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
-            title = box->windowTitle();
-            text = box->text();
-            box->accept();
-        }
-    });
-    closer.start(10);
-    QWidget parent;
-    player.aboutBox(&parent);
-
-    const QString version = MusicEngine::synthVersion();
-    QVERIFY(QRegularExpression(QStringLiteral("^\\d+\\.\\d+\\.\\d+")).match(version).hasMatch());
-    QVERIFY(!title.isEmpty());
-    QVERIFY2(text.contains(QStringLiteral("FluidSynth ") + version), qPrintable(text));
-    QVERIFY2(text.contains(QFileInfo(player.soundFont()).canonicalFilePath()), qPrintable(text));
-    QVERIFY2(text.contains(QStringLiteral("hudba.mid")), qPrintable(text));
-}
-
 void TestMediaPlayer::silentWithoutSoundDevice()
 {
     // Run where a "file" driver would leave fluidsynth.wav behind.
@@ -685,5 +655,5 @@ void TestMediaPlayer::specialFilesRefusedAtOnce()
     QCOMPARE_LT(peak(renderSeconds(player, 1.0)), SilentPeak);
 }
 
-QTEST_MAIN(TestMediaPlayer)
+QTEST_GUILESS_MAIN(TestMediaPlayer)
 #include "tst_mediaplayer.moc"

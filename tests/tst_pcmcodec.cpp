@@ -312,5 +312,5 @@ void TestPcmCodec::playedOnceIsFreed()
     QCOMPARE_LT(pcm->bytes(), stored / 4); // all but the last, short chunk gone
 }
 
-QTEST_MAIN(TestPcmCodec)
+QTEST_GUILESS_MAIN(TestPcmCodec)
 #include "tst_pcmcodec.moc"

@@ -6,6 +6,8 @@
 #include "testsupport.h"
 #include "form2.h"
 #include "mediaplayer.h"
+#include "musicabout.h"
+#include "musicfixtures.h"
 #include "panel.h"
 #include "settingspanel.h"
 #include "syscolors.h"
@@ -22,6 +24,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -480,6 +483,33 @@ private slots:
         QVERIFY(!shown.isEmpty());
         QCOMPARE(visiblePanels(form), QSet<int>{7});
         QCOMPARE(form.MediaPlayer1->fileName(), QStringLiteral("hudba.mid"));
+    }
+    void aboutBoxNamesPlayerAndFile()
+    {
+        MediaPlayer player(MediaPlayer::Output::Offline);
+        player.setFileName(tunePath());
+        QVERIFY(player.waitUntilIdle());
+
+        QString title;
+        QString text;
+        QTimer closer;
+        connect(&closer, &QTimer::timeout, this, [&] {
+            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+                title = box->windowTitle();
+                text = box->text();
+                box->accept();
+            }
+        });
+        closer.start(10);
+        QWidget parent;
+        MusicAbout::show(player, &parent);
+
+        const QString version = MediaPlayer::synthVersion();
+        QVERIFY(QRegularExpression(QStringLiteral("^\\d+\\.\\d+\\.\\d+")).match(version).hasMatch());
+        QVERIFY(!title.isEmpty());
+        QVERIFY2(text.contains(QStringLiteral("FluidSynth ") + version), qPrintable(text));
+        QVERIFY2(text.contains(QFileInfo(player.soundFont()).canonicalFilePath()), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("hudba.mid")), qPrintable(text));
     }
 };
 

@@ -2,8 +2,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFileInfo>
-#include <QMessageBox>
 
 namespace {
 
@@ -64,19 +62,19 @@ void MediaPlayer::setFileName(const QString &name)
     d->engine.play(candidates);
 }
 
-void MediaPlayer::aboutBox(QWidget *parent)
+QString MediaPlayer::file() const
 {
-    const auto shown = [none = tr("žádný")](const QString &path) {
-        return path.isEmpty() ? none : QDir::toNativeSeparators(path);
-    };
-    // Debian's default SoundFont is a link; the file behind it is the one that sounds.
-    const QString font = QFileInfo(d->engine.soundFont()).canonicalFilePath();
-    QMessageBox box(QMessageBox::Information, tr("O přehrávači hudby"),
-                    tr("Hudbu hraje FluidSynth %1.\n\nSoundFont: %2\nSoubor: %3\nVýstup: %4")
-                        .arg(MusicEngine::synthVersion(), shown(font), shown(d->engine.file()),
-                             shown(d->engine.driver())),
-                    QMessageBox::Ok, parent);
-    box.exec();
+    return d->engine.file();
+}
+
+QString MediaPlayer::driver() const
+{
+    return d->engine.driver();
+}
+
+QString MediaPlayer::synthVersion()
+{
+    return MusicEngine::synthVersion();
 }
 
 void MediaPlayer::render(float *stereo, int frames)

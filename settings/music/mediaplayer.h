@@ -8,8 +8,6 @@
 
 #include <memory>
 
-class QWidget;
-
 // The invisible background-music player. Naming a file starts it playing
 // at once and repeats it; a file that cannot be played leaves it silent.
 class MediaPlayer : public QObject
@@ -29,14 +27,15 @@ public:
     // Returns at once; reading, parsing and playing happen off the UI thread.
     void setFileName(const QString &name);
 
-    // The player's own modal about box.
-    void aboutBox(QWidget *parent);
-
     // Offline output only: the next frames as interleaved stereo at MusicEngine::SampleRate.
     void render(float *stereo, int frames);
     // Until the SoundFont is loaded and the last file name has been handled.
     bool waitUntilIdle(int timeoutMs = 5000);
+    // What plays now, for the about box: each empty in silence.
     QString soundFont() const;
+    QString file() const;
+    QString driver() const;
+    static QString synthVersion();
 
 private:
     struct Private;
