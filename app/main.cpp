@@ -40,6 +40,7 @@ bool keepsQtMessages()
 
 int main(int argc, char *argv[])
 {
+    TerminationWatcher::holdSignals();
     if (!keepsQtMessages())
         qtHandler = qInstallMessageHandler(discardMessages);
     PlatformChoice platform(argc, argv);

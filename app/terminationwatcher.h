@@ -15,6 +15,13 @@ class TerminationWatcher : public QObject
     Q_OBJECT
 
 public:
+    // Holds the signals back on the calling thread and every thread it starts from then on, until
+    // a watcher is constructed there: first thing in main, so that a signal while the window is
+    // still being built waits for the watcher instead of ending the program, and the threads
+    // Qt starts meanwhile never run the handler.
+    static void holdSignals();
+
+    // Takes the signals and lets through, on this thread, any that were held.
     explicit TerminationWatcher(QObject *parent = nullptr);
     ~TerminationWatcher() override;
 
@@ -22,6 +29,7 @@ public:
     bool isWatching() const { return m_notifier != nullptr; }
 
 private:
+    static sigset_t signalSet();
     static void onSignal(int signal);
     void quit();
 
