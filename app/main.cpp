@@ -1,6 +1,7 @@
 #include "application.h"
 #include "closerequestwatcher.h"
 #include "fontwarmup.h"
+#include "glibmessages.h"
 #include "form1.h"
 #include "platformchoice.h"
 #include "terminationwatcher.h"
@@ -41,10 +42,17 @@ bool keepsQtMessages()
 int main(int argc, char *argv[])
 {
     TerminationWatcher::holdSignals();
-    if (!keepsQtMessages())
+    const bool quiet = !keepsQtMessages();
+    if (quiet) {
         qtHandler = qInstallMessageHandler(discardMessages);
+        // Before GTK starts under the platform theme, where Qt brought GLib along...
+        GLibMessages::discard();
+    }
     PlatformChoice platform(argc, argv);
     QApplication app(platform.argc(), platform.argv());
+    // ...or else once the theme has loaded it.
+    if (quiet)
+        GLibMessages::discard();
     const FontWarmUp fonts;
     Application::setUp();
 
