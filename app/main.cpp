@@ -1,8 +1,8 @@
 #include "application.h"
 #include "closerequestwatcher.h"
 #include "fontwarmup.h"
-#include "glibmessages.h"
 #include "form1.h"
+#include "glibmessages.h"
 #include "platformchoice.h"
 #include "terminationwatcher.h"
 

@@ -15,10 +15,10 @@ class TerminationWatcher : public QObject
     Q_OBJECT
 
 public:
-    // Holds the signals back on the calling thread and every thread it starts from then on, until
-    // a watcher is constructed there: first thing in main, so that a signal while the window is
-    // still being built waits for the watcher instead of ending the program, and the threads
-    // Qt starts meanwhile never run the handler.
+    // Holds the signals back on the calling thread until a watcher is constructed on it, and for
+    // good on the threads it starts meanwhile. First thing in main: a signal while the window is
+    // still being built then waits for the watcher instead of ending the program, and the threads
+    // Qt starts at start-up never run the handler.
     static void holdSignals();
 
     // Takes the signals and lets through, on this thread, any that were held.
