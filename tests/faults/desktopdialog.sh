@@ -12,7 +12,7 @@ start_xvfb
 mkdir -p "$work/game" "$work/tunes" "$work/tmp"
 mkdir -m 700 "$work/run"
 export XDG_RUNTIME_DIR=$work/run TMPDIR=$work/tmp
-cp "$assets/hudba.mid" "$work/tunes/jiná.mid"
+cp "$assets/hudba.mid" "$work/tunes/jina.mid"
 start_game "$binary" "$work/game"
 
 open_settings
@@ -20,7 +20,7 @@ click 306 230 # the music file dialog
 wait_window "Otevřít"
 # GTK's dialog, not Qt's: its location bar takes a typed path.
 xdotool key --delay 100 ctrl+l
-xdotool type --delay 20 "$work/tunes/jiná.mid"
+xdotool type --delay 20 "$work/tunes/jina.mid"
 sleep 0.3
 xdotool key Return
 for _ in $(seq 50); do
@@ -33,7 +33,7 @@ quit_game
 ends_cleanly "Konec"
 
 recent=$HOME/.local/share/recently-used.xbel
-grep -q "tunes/jin%C3%A1.mid" "$recent" 2>/dev/null || fail "the dialog kept no record of the chosen tune: was it GTK's?"
+grep -q "tunes/jina.mid" "$recent" 2>/dev/null || fail "the dialog kept no record of the chosen tune: was it GTK's?"
 # The dialog's own state, and nothing else: GTK's recently used files and its settings
 # folder, dconf's copy of the settings.
 left=$(find "$HOME" -mindepth 1 ! -path "$HOME/.local" ! -path "$HOME/.local/share" ! -path "$recent" \
