@@ -17,8 +17,9 @@ ended() {
 for round in $(seq 0 $((rounds - 1))); do
     (cd "$work/game" && exec "$binary") >"$work/game.log" 2>&1 &
     game=$!
-    # Before main the loader runs, where no program can take a signal: the game's first
-    # thread, started by Qt, says main has begun.
+    pids+=($game)
+    # Before main the loader runs, and there a signal ends any program: a second thread,
+    # started by Qt, says main has begun.
     until tasks=(/proc/$game/task/*) && [ ${#tasks[@]} -gt 1 ]; do
         kill -0 "$game" 2>/dev/null || fail "round $round: the game ended on its own"
     done

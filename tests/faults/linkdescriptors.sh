@@ -18,7 +18,7 @@ chmod +x "$work/bin/xdg-open"
 export PATH=$work/bin:$PATH OPENER_LOG=$work/opener
 
 start_game_with_music "$binary" "$assets"
-# The music's descriptors the opener must not get, among them the sound library's shared memory.
+# The game's descriptors, among them the sound library's shared memory, that the opener must not get.
 game_fds=$(find "/proc/$game/fd" -mindepth 1 -printf '%l\n' | sort | tr '\n' ' ')
 echo "the game's descriptors: $game_fds"
 [[ "$game_fds" == *memfd:pulseaudio* ]] || fail "the sound library's shared memory is not open: nothing to keep back"
