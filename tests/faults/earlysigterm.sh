@@ -8,6 +8,7 @@ binary=$1
 start_xvfb
 mkdir "$work/game"
 rounds=40
+started=("${pids[@]}")
 # Gone or a zombie, left for wait.
 ended() {
     local state=
@@ -17,7 +18,7 @@ ended() {
 for round in $(seq 0 $((rounds - 1))); do
     (cd "$work/game" && exec "$binary") >"$work/game.log" 2>&1 &
     game=$!
-    pids+=($game)
+    pids=("${started[@]}" "$game")
     # Before main the loader runs, and there a signal ends any program: a second thread,
     # started by Qt, says main has begun.
     until tasks=(/proc/$game/task/*) && [ ${#tasks[@]} -gt 1 ]; do
@@ -30,6 +31,7 @@ for round in $(seq 0 $((rounds - 1))); do
     within 10 ended || fail "round $round: still running 10 s after SIGTERM"
     status=0
     wait "$game" || status=$?
+    pids=("${started[@]}")
     [ "$status" -eq 0 ] || fail "round $round: exit status $status after SIGTERM $((round % 16 * 2)) ms after Qt's first thread"
     [ ! -s "$work/game.log" ] || fail "round $round: the game printed something"
 done

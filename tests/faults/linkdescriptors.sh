@@ -17,6 +17,13 @@ OPENER
 chmod +x "$work/bin/xdg-open"
 export PATH=$work/bin:$PATH OPENER_LOG=$work/opener
 
+# Gone, or a zombie whoever adopted it has still to reap.
+gone() {
+    local state=
+    read -r _ _ state _ 2>/dev/null <"/proc/$1/stat" || return 0
+    [ "$state" = Z ]
+}
+
 start_game_with_music "$binary" "$assets"
 # The game's descriptors, among them the sound library's shared memory, that the opener must not get.
 game_fds=$(find "/proc/$game/fd" -mindepth 1 -printf '%l\n' | sort | tr '\n' ' ')
@@ -31,6 +38,7 @@ for link in "48 288 web" "56 272 mail"; do
     press $((x + 4)) $((y + 4))
     within 10 test -s "$work/opener.pid" || fail "no opener started for the $what link"
     opener=$(cat "$work/opener.pid")
+    before=("${pids[@]}")
     pids+=($opener)
     within 10 grep -qx sleep "/proc/$opener/comm" || fail "the opener never ran"
     fds=$(find "/proc/$opener/fd" -mindepth 1 -printf '%f %l\n' | sort -n)
@@ -38,6 +46,8 @@ for link in "48 288 web" "56 272 mail"; do
     [ -z "$others" ] || fail "the opener of the $what link inherited: $others"
     echo "the opener of the $what link has only: $(cut -d' ' -f1 <<<"$fds" | tr '\n' ' ')"
     kill "$opener"
+    within 5 gone "$opener" || fail "the opener did not end"
+    pids=("${before[@]}")
 done
 grep -q '^mailto:' "$work/opener.urls" || fail "the mail link opened $(cat "$work/opener.urls")"
 
