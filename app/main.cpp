@@ -61,5 +61,7 @@ int main(int argc, char *argv[])
     Form1 form(Form1::Start::MenuFirst);
     form.show();
     const CloseRequestWatcher closeRequests(&form);
-    return app.exec();
+    const int status = app.exec();
+    termination.ignoreFromNowOn();
+    return status;
 }

@@ -70,6 +70,17 @@ TerminationWatcher::~TerminationWatcher()
         ::close(fd);
 }
 
+void TerminationWatcher::ignoreFromNowOn()
+{
+    struct sigaction ignore = {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    for (std::size_t i = 0; i < std::size(Signals); ++i) {
+        ::sigaction(Signals[i], &ignore, nullptr);
+        m_previous[i] = ignore;
+    }
+}
+
 void TerminationWatcher::onSignal(int)
 {
     // Only async-signal-safe work here, and errno as the interrupted code left it.

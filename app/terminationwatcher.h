@@ -28,6 +28,11 @@ public:
     // Whether this watcher has the signals.
     bool isWatching() const { return m_notifier != nullptr; }
 
+    // For once the event loop is over and the program is ending: from now on, and once the
+    // watcher is gone too, the signals are ignored, so that another one (a second SIGTERM) on
+    // any thread during the teardown cannot end the program with the signal's status.
+    void ignoreFromNowOn();
+
 private:
     static sigset_t signalSet();
     static void onSignal(int signal);

@@ -108,6 +108,30 @@ private slots:
         QVERIFY(!held(SIGTERM) && !held(SIGINT) && !held(SIGHUP));
     }
 
+    // Once the loop is over the program is ending: another signal, on any thread and after the
+    // watcher is gone too, must not end it with the signal's status.
+    void ignoredOnceTheLoopIsOver()
+    {
+        constexpr int Signals[] = {SIGTERM, SIGINT, SIGHUP};
+        struct sigaction before[3] = {};
+        for (int i = 0; i < 3; ++i)
+            ::sigaction(Signals[i], nullptr, &before[i]);
+        {
+            TerminationWatcher watcher;
+            QVERIFY(loopEndsAfter(SIGTERM));
+            watcher.ignoreFromNowOn();
+            for (int signal : Signals) {
+                std::thread([signal] { ::raise(signal); }).join();
+                ::raise(signal);
+            }
+        }
+        for (int i = 0; i < 3; ++i) {
+            QVERIFY(handlerOf(Signals[i]) == SIG_IGN);
+            ::raise(Signals[i]);
+            ::sigaction(Signals[i], &before[i], nullptr);
+        }
+    }
+
     // A signal may interrupt code between a failing call and its errno check.
     void handlerKeepsErrno()
     {
