@@ -62,6 +62,7 @@ int main(int argc, char *argv[])
     form.show();
     const CloseRequestWatcher closeRequests(&form);
     const int status = app.exec();
+    // Ending now: a second SIGTERM during the teardown must not change the status.
     termination.ignoreFromNowOn();
     return status;
 }
