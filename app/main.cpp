@@ -2,6 +2,7 @@
 #include "closerequestwatcher.h"
 #include "fontwarmup.h"
 #include "form1.h"
+#include "glibmessages.h"
 #include "platformchoice.h"
 #include "terminationwatcher.h"
 
@@ -40,10 +41,18 @@ bool keepsQtMessages()
 
 int main(int argc, char *argv[])
 {
-    if (!keepsQtMessages())
+    TerminationWatcher::holdSignals();
+    const bool quiet = !keepsQtMessages();
+    if (quiet) {
         qtHandler = qInstallMessageHandler(discardMessages);
+        // Before GTK starts under the platform theme, where Qt brought GLib along...
+        GLibMessages::discard();
+    }
     PlatformChoice platform(argc, argv);
     QApplication app(platform.argc(), platform.argv());
+    // ...or else once the theme has loaded it.
+    if (quiet)
+        GLibMessages::discard();
     const FontWarmUp fonts;
     Application::setUp();
 
@@ -52,5 +61,8 @@ int main(int argc, char *argv[])
     Form1 form(Form1::Start::MenuFirst);
     form.show();
     const CloseRequestWatcher closeRequests(&form);
-    return app.exec();
+    const int status = app.exec();
+    // Ending now: a second SIGTERM during the teardown must not change the status.
+    termination.ignoreFromNowOn();
+    return status;
 }

@@ -12,13 +12,12 @@ class PictureButton : public QToolButton
 public:
     explicit PictureButton(QWidget *parent = nullptr);
 
-    // Where the caption is drawn, and the space above it for the picture.
-    QRect captionRect() const;
-    QRect pictureRect() const;
-
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
     QRect contents() const;
+    // Where the caption is drawn, and the space above it for the picture.
+    QRect captionRect() const;
+    QRect pictureRect() const;
 };

@@ -1,11 +1,13 @@
 #include "terminationwatcher.h"
 
 #include <QCoreApplication>
+#include <QScopeGuard>
 #include <QSocketNotifier>
 
 #include <atomic>
 #include <cerrno>
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -15,9 +17,29 @@ std::atomic<int> wakeFd = -1;
 static_assert(std::atomic<int>::is_always_lock_free);
 } // namespace
 
+sigset_t TerminationWatcher::signalSet()
+{
+    sigset_t set;
+    sigemptyset(&set);
+    for (int signal : Signals)
+        sigaddset(&set, signal);
+    return set;
+}
+
+void TerminationWatcher::holdSignals()
+{
+    const sigset_t set = signalSet();
+    ::pthread_sigmask(SIG_BLOCK, &set, nullptr);
+}
+
 TerminationWatcher::TerminationWatcher(QObject *parent)
     : QObject(parent)
 {
+    // Watched or not, held signals go through now: without a watcher they end the program as before.
+    const auto release = qScopeGuard([] {
+        const sigset_t set = signalSet();
+        ::pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
+    });
     if (wakeFd.load() >= 0)
         return;
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, m_wake) != 0) {
@@ -46,6 +68,17 @@ TerminationWatcher::~TerminationWatcher()
     m_notifier.reset();
     for (int fd : m_wake)
         ::close(fd);
+}
+
+void TerminationWatcher::ignoreFromNowOn()
+{
+    struct sigaction ignore = {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    for (std::size_t i = 0; i < std::size(Signals); ++i) {
+        ::sigaction(Signals[i], &ignore, nullptr);
+        m_previous[i] = ignore;
+    }
 }
 
 void TerminationWatcher::onSignal(int)

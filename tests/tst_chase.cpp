@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPainter>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -44,6 +45,33 @@ void whenModal(std::function<void(QWidget *)> action)
         QVERIFY(modal);
         action(modal);
     });
+}
+
+// The width of a title as window managers draw it, bold at up to 11 points (GNOME's), from its
+// ink on a rendered bar.
+int renderedTitleWidth(const QString &title)
+{
+    QFont font = QApplication::font();
+    font.setBold(true);
+    font.setPointSizeF(11);
+    const QFontMetrics metrics(font);
+    QImage bar(metrics.boundingRect(title).width() + 40, metrics.height() + 8, QImage::Format_RGB32);
+    bar.fill(Qt::white);
+    QPainter painter(&bar);
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    painter.drawText(QPoint(20, 4 + metrics.ascent()), title);
+    painter.end();
+    int first = bar.width(), last = -1;
+    for (int y = 0; y < bar.height(); ++y) {
+        for (int x = 0; x < bar.width(); ++x) {
+            if (bar.pixel(x, y) != qRgb(255, 255, 255)) {
+                first = qMin(first, x);
+                last = qMax(last, x);
+            }
+        }
+    }
+    return last - first + 1;
 }
 
 } // namespace
@@ -272,7 +300,7 @@ private slots:
         bool timersOffWhileOpen = false;
         QString title, text;
         int buttons = -1;
-        int width = 0, titleBarWidth = -1, offCentre = -1;
+        int width = 0, offCentre = -1;
         whenModal([&](QWidget *modal) {
             auto *box = qobject_cast<PauseBox *>(modal);
             QVERIFY(box);
@@ -281,7 +309,6 @@ private slots:
             buttons = int(box->buttons().size());
             QTest::qWait(20); // the box lays itself out again once shown
             width = box->width();
-            titleBarWidth = box->titleBarWidth();
             offCentre = qAbs(box->geometry().center().x() - form->geometry().center().x());
             timersOffWhileOpen = !chase->Timer1->isActive() && !chase->Timer2->isEnabled();
             if (closedBy == QLatin1String("ok"))
@@ -297,9 +324,10 @@ private slots:
         QCOMPARE(title, QStringLiteral("Herní pauza"));
         QCOMPARE(text, QString());
         QCOMPARE(buttons, 1);
-        // Wide enough for a window manager's title bar, still centred over the game.
-        QVERIFY2(width >= titleBarWidth, qPrintable(QStringLiteral("%1 < %2").arg(width).arg(titleBarWidth)));
-        QVERIFY(titleBarWidth > 200);
+        // Wide enough for a window manager's title bar: the title, and beside it the window's
+        // icon and three buttons of at least 24 pixels each. Still centred over the game.
+        const int titleBar = renderedTitleWidth(title) + 4 * 24;
+        QVERIFY2(width >= titleBar, qPrintable(QStringLiteral("%1 < %2").arg(width).arg(titleBar)));
         QVERIFY2(offCentre <= 1, qPrintable(QString::number(offCentre)));
         QVERIFY(timersOffWhileOpen);
         QVERIFY(chase->Timer1->isActive());

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# SIGTERM during a game, with or without the pause box open: sigterm.sh BINARY ASSETS plain|pause
+# SIGTERM during a game, with or without the pause box open, or sent again and again while the
+# game ends: sigterm.sh BINARY ASSETS plain|pause|again
 . "$(dirname "$0")/lib.sh"
 binary=$1
 assets=$2
@@ -14,6 +15,14 @@ if [ "$open" = pause ]; then
     wait_window "Herní pauza"
 fi
 kill -TERM "$game"
+if [ "$open" = again ]; then
+    # Every millisecond until the game is gone, for at most 5 s: some land in its teardown.
+    end=$((${EPOCHREALTIME/./} + 5000000))
+    while kill -TERM "$game" 2>/dev/null && [ "${EPOCHREALTIME/./}" -lt "$end" ]; do
+        next=$((${EPOCHREALTIME/./} + 1000))
+        while [ "${EPOCHREALTIME/./}" -lt "$next" ]; do :; done
+    done
+fi
 ends_cleanly "SIGTERM"
 wait_streams 0
 echo "SIGTERM ($open): ended cleanly"
