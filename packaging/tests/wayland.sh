@@ -13,8 +13,9 @@ start)
 
     shown=
     for _ in $(seq 300); do
-        if grep -q 'xdg_toplevel@[0-9]*\.set_title("Tarvelox")' "$work/wayland.out" &&
-            grep -q 'wl_surface@[0-9]*\.attach(wl_buffer@' "$work/wayland.out"; then
+        # libwayland names objects interface@id, from 1.23 on interface#id.
+        if grep -q 'xdg_toplevel[@#][0-9]*\.set_title("Tarvelox")' "$work/wayland.out" &&
+            grep -q 'wl_surface[@#][0-9]*\.attach(wl_buffer[@#]' "$work/wayland.out"; then
             shown=yes
             break
         fi
@@ -73,9 +74,9 @@ closepause)
     [[ "$client" =~ ^498x404\+([0-9]+)\+([0-9]+)$ ]] || fail "no 498x404 window on the screen ($client)"
     left=${BASH_REMATCH[1]}
     top=${BASH_REMATCH[2]}
-    # "Nová hra", then Esc: the pause box.
+    # "Nová hra", then Esc once the board is up: the pause box.
     desktop_click $((left + 410)) $((top + 74))
-    sleep 0.5
+    board_shown "$left" "$top" || fail "no board after a click on \"Nová hra\""
     xdotool key Escape
     waits_for "pause box" '^toplevel [0-9]* Herní pauza$'
     sleep 0.5 # its first paint

@@ -60,9 +60,9 @@ maximise)
     echo "on XWayland: no maximise offered or drawn; 498x404 again after a maximise request"
     ;;
 closepause)
-    # "Nová hra", then Esc: the pause box.
+    # "Nová hra", then Esc once the board is up: the pause box.
     desktop_click $((left + 410)) $((top + 74))
-    sleep 0.5
+    board_shown "$left" "$top" || fail "no board after a click on \"Nová hra\""
     xdotool key Escape
     box=$(timeout 10 bash -c "DISPLAY=$xwayland_display xdotool search --sync --onlyvisible --name '^Herní pauza\$'" | head -n1) ||
         true
