@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Natively on Weston, as where there is no XWayland:
 #   wayland.sh [start]               on a headless Weston the game opens its window and keeps running until told to stop
-#   wayland.sh closepause PROXY      on Weston's desktop, the compositor's close over the pause box ends it
+#   wayland.sh closepause PROXY      on Weston's desktop, the compositor's close over the pause box ends it;
+#                                    its close for the box itself only closes the box
 set -euo pipefail
 . "$(dirname "$0")/lib.sh"
 check=${1:-start}
@@ -82,6 +83,23 @@ closepause)
     sleep 0.5 # its first paint
     import -window root "$work/paused.png"
     [ -z "${TARVELOX_SHOTS:-}" ] || cp "$work/paused.png" "$TARVELOX_SHOTS/wayland-paused.png"
+    # The compositor's close for the box itself closes the box, as its OK does: the game goes on.
+    box=$(sed -n 's/^toplevel \([0-9]*\) Herní pauza$/\1/p' "$work/proxy.out" | tail -n1)
+    kill -USR2 "$proxy_pid"
+    waits_for "close request for the box" "^close $box$"
+    waits_for "the box closed" "^gone $box$"
+    sleep 0.5
+    kill -0 "$game_pid" 2>/dev/null || fail "the game ended on the compositor's close for the pause box"
+    # Over a new pause box, the compositor's close for the main window ends it. Weston gives
+    # the keyboard back to no window when the box goes: a click on the board takes it.
+    desktop_click $((left + 170)) $((top + 210))
+    xdotool key Escape
+    for _ in $(seq 100); do
+        [ "$(grep -c '^toplevel [0-9]* Herní pauza$' "$work/proxy.out")" -ge 2 ] && break
+        sleep 0.1
+    done
+    [ "$(grep -c '^toplevel [0-9]* Herní pauza$' "$work/proxy.out")" -ge 2 ] || fail "no second pause box"
+    sleep 0.5 # its first paint
     kill -USR1 "$proxy_pid"
     waits_for "close request" '^close '
     ends_cleanly "the compositor's close request"
