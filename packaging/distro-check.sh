@@ -95,11 +95,17 @@ git -C "$root/root/tarvelox" checkout -q --detach "$commit"
 echo "checking $(git -C "$repo" log -1 --format='%h %s' "$commit") on $(grep PRETTY_NAME "$root/etc/os-release" | cut -d'"' -f2)"
 
 ran=$SECONDS
-status=0
-# As CI starts it: root, a bare environment, no standard input.
-chroot "$root" /usr/bin/env -i HOME=/root LANG=C.UTF-8 CI=true \
-    PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
-    bash -c 'cd /root/tarvelox && exec bash .ci/run' </dev/null 2>&1 | tee "$log" || status=$?
+# As CI starts it: root, a bare environment, no standard input. In the background, so that
+# a signal is handled at once: bash runs a trap only once the foreground command is done.
+{
+    chroot "$root" /usr/bin/env -i HOME=/root LANG=C.UTF-8 CI=true \
+        PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
+        bash -c 'cd /root/tarvelox && exec bash .ci/run' </dev/null
+    echo $? >"$root.status"
+} 2>&1 | tee "$log" &
+wait $! || true
+status=$(cat "$root.status" 2>/dev/null || echo 1)
+rm -f "$root.status"
 took=$((SECONDS - ran))
 
 echo "== $suite: .ci/run exited $status after $((took / 60)) min $((took % 60)) s (chroot ready in $bootstrapped s)"
