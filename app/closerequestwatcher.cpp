@@ -1,4 +1,5 @@
 #include "closerequestwatcher.h"
+#include "waylandcloserequests.h"
 
 #include <QApplication>
 #include <QWidget>
@@ -24,7 +25,7 @@ quint32 atom(xcb_connection_t *connection, const char *name)
 CloseRequestWatcher::CloseRequestWatcher(QWidget *window)
     : m_window(window)
 {
-    // Only X11 has been seen to need it; elsewhere the watcher stays idle.
+    WaylandCloseRequests::watch(window);
     const auto *x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
     if (!x11 || !x11->connection())
         return;
@@ -36,6 +37,7 @@ CloseRequestWatcher::CloseRequestWatcher(QWidget *window)
 
 CloseRequestWatcher::~CloseRequestWatcher()
 {
+    WaylandCloseRequests::watch(nullptr);
     if (QCoreApplication::instance())
         QCoreApplication::instance()->removeNativeEventFilter(this);
 }

@@ -66,13 +66,13 @@ game_window() {
 }
 
 # A headless Weston on a socket of its own in a private runtime folder, and a
-# session bus beside it. Pixman and --debug let weston-screenshooter take real screenshots.
+# session bus beside it. Nothing is read back from its output: no renderer needed.
 start_weston() {
     need weston
     runtime=$work/runtime
     mkdir -m 0700 "$runtime"
     socket=tarvelox-$$
-    XDG_RUNTIME_DIR=$runtime weston --backend=headless-backend.so --use-pixman --debug --no-config --idle-time=0 \
+    XDG_RUNTIME_DIR=$runtime weston --backend=headless-backend.so --no-config --idle-time=0 \
         --socket="$socket" >"$work/weston.log" 2>&1 &
     server_pid=$!
     for _ in $(seq 200); do
@@ -113,8 +113,35 @@ start_weston_desktop() {
 }
 
 # Clicks at a point of Weston's output (its pointer follows the X pointer from 0,0).
+# A click right behind the move can reach Weston before the pointer is there and be
+# lost: with XWayland the click waits until XWayland's pointer is there too (a point
+# over an X window), natively a moment.
 desktop_click() {
-    xdotool mousemove "$1" "$2" click 1
+    xdotool mousemove "$1" "$2"
+    if [ -n "${xwayland_display:-}" ]; then
+        local _
+        for _ in $(seq 50); do
+            [ "$(DISPLAY=$xwayland_display xdotool getmouselocation 2>/dev/null | cut -d' ' -f1-2)" = "x:$1 y:$2" ] && break
+            sleep 0.05
+        done
+    else
+        sleep 0.2
+    fi
+    xdotool click 1
+}
+
+# Waits up to 10 s for the game's board at LEFT TOP on Weston's output: its middle
+# square is the empty board's black, which the menu has not there.
+board_shown() {
+    local _
+    for _ in $(seq 100); do
+        import -window root "$work/board.png"
+        [ "$(convert "$work/board.png" -crop "32x32+$(($1 + 170))+$(($2 + 210))" +repage -format '%[max]' info:)" = 0 ] &&
+            return 0
+        kill -0 "$game_pid" 2>/dev/null || return 1
+        sleep 0.1
+    done
+    return 1
 }
 
 # The game must be gone within a second of the close request, with status 0 and nothing printed.

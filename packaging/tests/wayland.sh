@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Natively on Weston, as where there is no XWayland:
 #   wayland.sh [start]               on a headless Weston the game opens its window and keeps running until told to stop
-#   wayland.sh closepause PROXY      on Weston's desktop, the compositor's close over the pause box ends it
+#   wayland.sh closepause PROXY      on Weston's desktop, the compositor's close over the pause box ends it;
+#                                    its close for the box itself only closes the box
 set -euo pipefail
 . "$(dirname "$0")/lib.sh"
 check=${1:-start}
@@ -13,8 +14,9 @@ start)
 
     shown=
     for _ in $(seq 300); do
-        if grep -q 'xdg_toplevel@[0-9]*\.set_title("Tarvelox")' "$work/wayland.out" &&
-            grep -q 'wl_surface@[0-9]*\.attach(wl_buffer@' "$work/wayland.out"; then
+        # libwayland names objects interface@id, from 1.23 on interface#id.
+        if grep -q 'xdg_toplevel[@#][0-9]*\.set_title("Tarvelox")' "$work/wayland.out" &&
+            grep -q 'wl_surface[@#][0-9]*\.attach(wl_buffer[@#]' "$work/wayland.out"; then
             shown=yes
             break
         fi
@@ -73,14 +75,31 @@ closepause)
     [[ "$client" =~ ^498x404\+([0-9]+)\+([0-9]+)$ ]] || fail "no 498x404 window on the screen ($client)"
     left=${BASH_REMATCH[1]}
     top=${BASH_REMATCH[2]}
-    # "Nová hra", then Esc: the pause box.
+    # "Nová hra", then Esc once the board is up: the pause box.
     desktop_click $((left + 410)) $((top + 74))
-    sleep 0.5
+    board_shown "$left" "$top" || fail "no board after a click on \"Nová hra\""
     xdotool key Escape
     waits_for "pause box" '^toplevel [0-9]* Herní pauza$'
     sleep 0.5 # its first paint
     import -window root "$work/paused.png"
     [ -z "${TARVELOX_SHOTS:-}" ] || cp "$work/paused.png" "$TARVELOX_SHOTS/wayland-paused.png"
+    # The compositor's close for the box itself closes the box, as its OK does: the game goes on.
+    box=$(sed -n 's/^toplevel \([0-9]*\) Herní pauza$/\1/p' "$work/proxy.out" | tail -n1)
+    kill -USR2 "$proxy_pid"
+    waits_for "close request for the box" "^close $box$"
+    waits_for "the box closed" "^gone $box$"
+    sleep 0.5
+    kill -0 "$game_pid" 2>/dev/null || fail "the game ended on the compositor's close for the pause box"
+    # Over a new pause box, the compositor's close for the main window ends it. Weston gives
+    # the keyboard back to no window when the box goes: a click on the board takes it.
+    desktop_click $((left + 170)) $((top + 210))
+    xdotool key Escape
+    for _ in $(seq 100); do
+        [ "$(grep -c '^toplevel [0-9]* Herní pauza$' "$work/proxy.out")" -ge 2 ] && break
+        sleep 0.1
+    done
+    [ "$(grep -c '^toplevel [0-9]* Herní pauza$' "$work/proxy.out")" -ge 2 ] || fail "no second pause box"
+    sleep 0.5 # its first paint
     kill -USR1 "$proxy_pid"
     waits_for "close request" '^close '
     ends_cleanly "the compositor's close request"

@@ -1,11 +1,12 @@
 // The Wayland test's stand-in for a compositor's own close: it sits between one
 // Wayland client and the compositor and passes everything on, file descriptors
 // included; on SIGUSR1 it tells the client that the compositor asks to close its
-// window titled "Tarvelox" (xdg_toplevel.close), as a user closing it from the
-// compositor's side (a panel, a key binding, a server-side frame) would.
+// window titled "Tarvelox" (xdg_toplevel.close), on SIGUSR2 every other titled
+// window of it, as a user closing them from the compositor's side (a panel, a key
+// binding, a server-side frame) would.
 //   waylandproxy LISTEN_SOCKET COMPOSITOR_SOCKET
-// It prints "toplevel ID TITLE" for every titled window and "close ID" for every
-// request it sends.
+// It prints "toplevel ID TITLE" for every titled window, "gone ID" for every
+// window destroyed and "close ID" for every request it sends.
 #include <poll.h>
 #include <signal.h>
 #include <sys/signalfd.h>
@@ -167,6 +168,8 @@ struct Objects {
             toplevels[word(message, 0)];
         } else if (toplevels.count(object) && opcode == 0) { // xdg_toplevel.destroy
             toplevels.erase(object);
+            std::printf("gone %u\n", object);
+            std::fflush(stdout);
         } else if (toplevels.count(object) && opcode == 2) { // xdg_toplevel.set_title
             toplevels[object] = text(message, 0);
             std::printf("toplevel %u %s\n", object, toplevels[object].c_str());
@@ -186,6 +189,7 @@ int main(int argc, char *argv[])
     sigset_t signals;
     sigemptyset(&signals);
     sigaddset(&signals, SIGUSR1);
+    sigaddset(&signals, SIGUSR2);
     sigprocmask(SIG_BLOCK, &signals, nullptr);
     const int signalFd = signalfd(-1, &signals, SFD_CLOEXEC);
 
@@ -239,7 +243,7 @@ int main(int argc, char *argv[])
                 continue;
             // Between two whole events: xdg_toplevel.close is event 1, without arguments.
             for (const auto &[id, title] : objects.toplevels) {
-                if (title != "Tarvelox")
+                if (title.empty() || (title == "Tarvelox") != (info.ssi_signo == SIGUSR1))
                     continue;
                 const uint32_t close[] = {id, (8u << 16) | 1u};
                 Stream injected{-1, client, {}, {}};

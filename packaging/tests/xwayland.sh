@@ -24,6 +24,25 @@ shot() {
     [ -z "${TARVELOX_SHOTS:-}" ] || cp "$work/$1.png" "$TARVELOX_SHOTS/xwayland-$1.png"
 }
 
+# The bounding box of what is drawn in black within an area of a screenshot:
+#   sign SHOT WIDTHxHEIGHT+X+Y    prints WxH+X+Y, 0x0+... for none
+sign() {
+    convert "$work/$1.png" -crop "$2" +repage -colorspace gray -threshold 30% -negate -format %@ info: 2>/dev/null
+}
+
+# Up to 5 s for the cross of the close button at the right end of Weston's title bar
+# over the main window, in the screenshot SHOT: the frame has been painted.
+close_button_drawn() {
+    local _
+    for _ in $(seq 50); do
+        shot "$1"
+        [[ "$(sign "$1" "20x14+$((left + 498 - 24))+$((top - 20))")" =~ ^([0-9]+)x([0-9]+) ]] &&
+            [ "${BASH_REMATCH[1]}" -ge 6 ] && [ "${BASH_REMATCH[2]}" -ge 6 ] && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
 case $check in
 maximise)
     # flags, functions, decorations: with functions given, no maximise (16) and not "all but" (1);
@@ -31,15 +50,13 @@ maximise)
     read -r flags functions decorations _ < <(on_xwayland xprop -id "$window" _MOTIF_WM_HINTS | sed -n 's/.* = //p' | tr -d ,)
     [ $((flags & 1)) -eq 1 ] && [ $((functions & 17)) -eq 0 ] || fail "Motif hints allow maximising: $flags $functions"
     [ $((flags & 2)) -eq 2 ] && [ $((decorations & 65)) -eq 0 ] || fail "Motif hints ask for a maximise button: $decorations"
-    sleep 0.5 # the frame's first paint
-    shot frame
-    # Weston's title bar holds the close button at its right end and a maximise
-    # button left of it when it draws one: that strip must be bare.
-    # Its background shades from top to bottom: every row of the strip must be of one colour.
-    convert "$work/frame.png" -crop "40x16+$((left + 498 - 70))+$((top - 21))" +repage "$work/strip.png"
-    convert "$work/strip.png" -scale '1x16!' -scale '40x16!' "$work/bare.png"
-    drawn=$(compare -metric AE "$work/strip.png" "$work/bare.png" null: 2>&1) || true
-    [ "$drawn" = 0 ] || fail "something is drawn left of the close button ($drawn pixels)"
+    # Left of the close button Weston draws a maximise button when the window may be
+    # maximised, and (Weston 14) a minimise button when it may be minimised, as the game
+    # may: minimise's sign is a flat bar, maximise's a box.
+    close_button_drawn frame || fail "Weston drew no close button"
+    beside=$(sign frame "80x14+$((left + 498 - 110))+$((top - 20))")
+    [[ "$beside" =~ ^[0-9]+x([0-9]+) ]] || fail "could not read the title bar: $beside"
+    [ "${BASH_REMATCH[1]}" -le 3 ] || fail "a maximise button is drawn left of the close button (a sign of $beside)"
     on_xwayland "$wmclient" maximize "$window" || fail "no maximise request sent"
     # The window manager may maximise it for a moment; within 2 s it is back, and stays.
     n=0
@@ -60,15 +77,15 @@ maximise)
     echo "on XWayland: no maximise offered or drawn; 498x404 again after a maximise request"
     ;;
 closepause)
-    # "Nová hra", then Esc: the pause box.
+    # "Nová hra", then Esc once the board is up: the pause box.
     desktop_click $((left + 410)) $((top + 74))
-    sleep 0.5
+    board_shown "$left" "$top" || fail "no board after a click on \"Nová hra\""
     xdotool key Escape
     box=$(timeout 10 bash -c "DISPLAY=$xwayland_display xdotool search --sync --onlyvisible --name '^Herní pauza\$'" | head -n1) ||
         true
     [ -n "$box" ] || fail "no pause box"
-    sleep 0.5 # its frame's first paint
-    shot paused
+    # The main window's frame stays clear of the box.
+    close_button_drawn paused || fail "no close button on the main window's frame"
     # The close button of Weston's frame around the main window, at the right end of its title bar.
     desktop_click $((left + 498 - 14)) $((top - 13))
     ends_cleanly "a click on the close button of the frame"

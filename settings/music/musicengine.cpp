@@ -69,6 +69,18 @@ void silenceLibraries(const FluidLibrary *fl)
         using SetDefaultHandler = LogFunc (*)(LogFunc, void *);
         if (auto setHandler = reinterpret_cast<SetDefaultHandler>(fl->symbol("g_log_set_default_handler")))
             setHandler(quietGlib, nullptr);
+        // FluidSynth's pipewire driver starts PipeWire, which logs to stderr from its first
+        // start (no plugins, no server). Started here first and for good, it keeps the level
+        // set now: the driver's own starts and stops only count.
+        using PwInit = void (*)(int *, char ***);
+        using PwSetLogLevel = void (*)(int);
+        const auto pwInit = reinterpret_cast<PwInit>(fl->symbol("pw_init"));
+        const auto pwSetLogLevel = reinterpret_cast<PwSetLogLevel>(fl->symbol("pw_log_set_level"));
+        if (pwInit && pwSetLogLevel) {
+            pwSetLogLevel(0); // SPA_LOG_LEVEL_NONE, also for the logger pw_init makes
+            pwInit(nullptr, nullptr);
+            pwSetLogLevel(0); // over PIPEWIRE_DEBUG
+        }
     });
 }
 
