@@ -103,10 +103,16 @@ void SoundFontCutter::choose()
                 m_sampleIndex[size_t(s)] = 0;
         }
     }
-    for (int64_t s = 0; s + 1 < shdr.count(); ++s) {
+    // The samples a kept one links to come along, and the ones those link to.
+    const auto linked = [&shdr](int64_t s) -> int64_t {
         const int64_t link = shdr.u16(s, 42);
-        if (m_sampleIndex[size_t(s)] == 0 && (shdr.u16(s, 44) & LinkedSampleTypes) && link + 1 < shdr.count())
-            m_sampleIndex[size_t(link)] = 0;
+        return (shdr.u16(s, 44) & LinkedSampleTypes) && link + 1 < shdr.count() ? link : -1;
+    };
+    for (int64_t s = 0; s + 1 < shdr.count(); ++s) {
+        if (m_sampleIndex[size_t(s)] < 0)
+            continue;
+        for (int64_t t = linked(s); t >= 0 && m_sampleIndex[size_t(t)] < 0; t = linked(t))
+            m_sampleIndex[size_t(t)] = 0;
     }
     int next = 0;
     for (int &i : m_instrumentIndex)
