@@ -264,12 +264,12 @@ bool SoundFontCutter::cut(SoundFontSubset &into)
     std::memcpy(sdta + 8, "sdtasmpl", 8);
     put32(sdta + 16, uint32_t(sampleBytes));
     into.addBuilt(sdta, 20);
-    for (const Span &span : m_spans) {
-        into.addZeros(std::max<int64_t>(0, -span.from) * 2);
-        const int64_t from = std::max<int64_t>(0, span.from);
-        const int64_t to = std::min(points, span.to);
+    for (const auto &[first, last] : m_spans) {
+        into.addZeros(std::max<int64_t>(0, -first) * 2);
+        const int64_t from = std::max<int64_t>(0, first);
+        const int64_t to = std::min(points, last);
         into.addFile(m_tables.pointsAt() + from * 2, (to - from) * 2);
-        into.addZeros(std::max<int64_t>(0, span.to - std::max(points, span.from)) * 2);
+        into.addZeros(std::max<int64_t>(0, last - std::max(points, first)) * 2);
     }
     char list[12];
     std::memcpy(list, "LIST", 4);

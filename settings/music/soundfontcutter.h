@@ -4,6 +4,7 @@
 #include "tuneinstruments.h"
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 class SoundFontSubset;
@@ -43,11 +44,7 @@ private:
     std::vector<char> m_keepZone[2];      // by level, by zone
     std::vector<int> m_instrumentIndex;   // new index of each instrument, -1 when left out
     std::vector<int> m_sampleIndex;       // likewise for samples
-
-    struct Span
-    {
-        int64_t from, to; // sample points of the file, guard points included
-    };
-    std::vector<Span> m_spans;
+    // Sample points of the file each kept sample spans, guard points included: [first, second).
+    std::vector<std::pair<int64_t, int64_t>> m_spans;
     int64_t m_placed = 0; // sample points of the cut
 };
