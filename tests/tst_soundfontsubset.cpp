@@ -335,13 +335,8 @@ void TestSoundFontSubset::damagedFontsAreLoadedWhole_data()
     f.samples[0].end = quint32(f.points.size() / 2 + 1);
     QTest::newRow("a sample past the sample data") << f.bytes();
     f = good;
-    f.samples[1].loopEnd = f.samples[1].end + 10;
-    QTest::newRow("a loop past its sample's end") << f.bytes();
-    f = good;
-    f.samples[0].loopStart = 0;
-    f.samples[0].loopEnd = 0;
-    f.samples[0].start += 2;
-    QTest::newRow("a loop before its sample") << f.bytes();
+    f.samples[0].loopEnd = 0xfffffff0; // moved on by the guard points before it in the cut
+    QTest::newRow("a loop end its move would wrap") << f.bytes();
     f = good;
     f.version = 3;
     QTest::newRow("version 3") << f.bytes();
@@ -380,6 +375,12 @@ void TestSoundFontSubset::oddFontsSoundAsTheWhole_data()
     f.presets[1].zones[0].generators = {TinyFont::pan(20), TinyFont::keys(0, 10), TinyFont::instrument(0)};
     f.instruments[0].zones[1].generators = {TinyFont::looped(), TinyFont::keys(100, 127), TinyFont::sample(1)};
     QTest::newRow("key ranges after another generator") << f.bytes();
+    // FluidSynth sets loop points outside their sample right, moved or not.
+    f = good;
+    f.samples[0].loopEnd = f.samples[0].end + 300;
+    f.samples[1].loopStart = f.samples[1].start - 300;
+    f.instruments[0].zones[1].generators = {TinyFont::keys(64, 127), TinyFont::looped(), TinyFont::sample(1)};
+    QTest::newRow("loop points outside their sample") << f.bytes();
     // Where a zone names nothing, every zone of its instrument stays.
     f = good;
     f.instruments[0].zones.append({{TinyFont::pan(-50)}, {}});

@@ -170,17 +170,17 @@ bool SoundFontCutter::placeSamples(std::vector<char> &shdr)
         char *h = append(shdr, samples.at(s), 46);
         const int64_t start = u32(h + 20);
         const int64_t stop = u32(h + 24);
-        const int64_t loopStart = u32(h + 28);
-        const int64_t loopEnd = u32(h + 32);
         if (start > stop || stop > points)
             return false;
-        // FluidSynth checks loop points against the whole sample data too: only those
-        // within the sample keep the same meaning at a new place.
-        if (loopStart < start || loopStart > stop || loopEnd < start || loopEnd > stop)
-            return false;
+        // Loop points move with their sample, even ones outside it, which FluidSynth sets
+        // right: one moved past either end of 32 bits would come out differently.
         const int64_t shift = m_placed + GuardPoints - start;
-        for (int field : {20, 24, 28, 32})
-            put32(h + field, uint32_t(int64_t(u32(h + field)) + shift));
+        for (int field : {20, 24, 28, 32}) {
+            const int64_t moved = int64_t(u32(h + field)) + shift;
+            if (moved < 0 || moved > int64_t(UINT32_MAX))
+                return false;
+            put32(h + field, uint32_t(moved));
+        }
         if (u16(h + 44) & LinkedSampleTypes) {
             const int64_t link = u16(h + 42);
             put16(h + 42, uint16_t(link + 1 < samples.count() ? m_sampleIndex[size_t(link)] : 0));
