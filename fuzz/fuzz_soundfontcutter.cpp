@@ -101,6 +101,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         if (!whole || !tables || tables->points() > whole->points()
             || tables->headers(SoundFontTables::Presets).count() != subset->presets() + 1)
             std::abort();
+        // It holds the presets the tune can ask for, all of them, in the file's order.
+        const SoundFontRecords &presets = whole->headers(SoundFontTables::Presets);
+        const SoundFontRecords &kept = tables->headers(SoundFontTables::Presets);
+        int64_t next = 0;
+        for (int64_t p = 0; p + 1 < presets.count(); ++p) {
+            if (needs.keys(presets.u16(p, 22), presets.u16(p, 20)).none())
+                continue;
+            if (next + 1 >= kept.count() || std::memcmp(presets.at(p), kept.at(next), 24) != 0)
+                std::abort();
+            ++next;
+        }
+        if (next + 1 != kept.count())
+            std::abort();
         // Cut again for the same tune, it stays as it is.
         cutFont->write(cut.data(), cut.size());
         const std::unique_ptr<SoundFontSubset> again = SoundFontSubset::make(cutFont->path(), needs);
