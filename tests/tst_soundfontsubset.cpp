@@ -319,7 +319,7 @@ void TestSoundFontSubset::damagedFontsAreLoadedWhole_data()
     QTest::newRow("an empty last list") << withList(bytes, "pdta", "");
     QTest::newRow("LIST sdta of 0 bytes") << withList(bytes, "sdta", "");
     QTest::newRow("LIST INFO of 2 bytes") << withList(bytes, "INFO", "IN");
-    QTest::newRow("pdta with its tables only") << withList(bytes, "pdta", "pdta");
+    QTest::newRow("LIST pdta without tables") << withList(bytes, "pdta", "pdta");
     QTest::newRow("RIFF length past the file") << bytes.left(bytes.size() - 2);
     QTest::newRow("bytes after the RIFF chunk") << bytes + QByteArray(2, '\0');
     QTest::newRow("tables out of order") << renamed(renamed(renamed(bytes, "pmod", "tmp_"), "pgen", "pmod"), "tmp_", "pgen");
