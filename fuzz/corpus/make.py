@@ -85,3 +85,79 @@ copy("music", "hudba-start.mid", "assets/hudba.mid")
 with open(os.path.join(here, "music", "hudba-start.mid"), "r+b") as f:
     f.truncate(1024)  # the start of the game's tune, cut off
 put("music", "zero-ticks.mid", midi([b"\x00\xc0\x00\x00\xff\x2f\x00"]))
+
+
+def soundfont(presets, instruments, samples, points, version=2):
+    """A SoundFont 2 file. presets: [(name, program, bank, zones)], instruments: [(name, zones)],
+    a zone: ([(generator, amount)], modulator bytes); samples: [(name, start, end, loop start, loop end, link, type)]."""
+    def chunk(kind, body):
+        return kind + struct.pack("<I", len(body)) + body + b"\0" * (len(body) % 2)
+
+    def tables(headers, with_program):
+        head, bags, mods, gens = b"", b"", b"", b""
+        for header in headers:
+            name, zones = header[0], header[-1]
+            head += name.ljust(20, b"\0")
+            if with_program:
+                head += struct.pack("<HHH", header[1], header[2], len(bags) // 4) + b"\0" * 12
+            else:
+                head += struct.pack("<H", len(bags) // 4)
+            for generators, modulators in zones:
+                bags += struct.pack("<HH", len(gens) // 4, len(mods) // 10)
+                gens += b"".join(struct.pack("<HH", g, a & 0xFFFF) for g, a in generators)
+                mods += modulators
+        if with_program:
+            head += b"EOP".ljust(20, b"\0") + struct.pack("<HHH", 0, 0, len(bags) // 4) + b"\0" * 12
+        else:
+            head += b"EOI".ljust(20, b"\0") + struct.pack("<H", len(bags) // 4)
+        bags += struct.pack("<HH", len(gens) // 4, len(mods) // 10)
+        return head, bags, mods + b"\0" * 10, gens + b"\0" * 4
+
+    phdr, pbag, pmod, pgen = tables(presets, True)
+    inst, ibag, imod, igen = tables(instruments, False)
+    shdr = b"".join(name.ljust(20, b"\0") + struct.pack("<IIIIIBbHH", s, e, ls, le, 22050, 60, 0, link, kind)
+                    for name, s, e, ls, le, link, kind in samples) + b"EOS".ljust(46, b"\0")
+    info = chunk(b"ifil", struct.pack("<HH", version, 1)) + chunk(b"isng", b"EMU8000\0") + chunk(b"INAM", b"Seed\0\0")
+    pdta = b"".join(chunk(k, v) for k, v in [(b"phdr", phdr), (b"pbag", pbag), (b"pmod", pmod), (b"pgen", pgen),
+                                             (b"inst", inst), (b"ibag", ibag), (b"imod", imod), (b"igen", igen),
+                                             (b"shdr", shdr)])
+    body = b"sfbk" + chunk(b"LIST", b"INFO" + info) + chunk(b"LIST", b"sdta" + chunk(b"smpl", points)) \
+        + chunk(b"LIST", b"pdta" + pdta)
+    return b"RIFF" + struct.pack("<I", len(body)) + body
+
+
+def tones(lengths):
+    """Sample points of a few tones, each with the 46 zero points the format asks for; and their headers."""
+    points, headers = b"", []
+    for i, length in enumerate(lengths):
+        start = len(points) // 2
+        points += b"".join(struct.pack("<h", (j * (i + 3) * 997) % 20000 - 10000) for j in range(length)) + b"\0" * 92
+        headers.append((b"tone%d" % i, start, start + length, start + length // 4, start + length * 3 // 4, 0, 1))
+    return points, headers
+
+
+# SoundFonts: tiny fonts of a few presets, each with one the tunes play (piano, drums) and one they do not.
+KEYS, INSTRUMENT, SAMPLE, MODES, PAN = 43, 41, 53, 54, 17
+velocity = struct.pack("<HHhHH", 0x0502, 48, 960, 0, 0)
+points, samples = tones([40, 40, 30, 200])
+put("soundfonts", "tiny.sf2", soundfont(
+    [(b"Piano", 0, 0, [([(INSTRUMENT, 0)], b"")]), (b"Organ", 19, 0, [([(INSTRUMENT, 2)], b"")]),
+     (b"Drums", 0, 128, [([(PAN, -100)], b""), ([(KEYS, 30 | 50 << 8), (INSTRUMENT, 1)], b"")])],
+    [(b"piano", [([(KEYS, 0 | 63 << 8), (MODES, 1), (SAMPLE, 0)], b""), ([(KEYS, 64 | 127 << 8), (SAMPLE, 1)], velocity)]),
+     (b"kit", [([(PAN, 100)], b""), ([(KEYS, 35 | 40 << 8), (SAMPLE, 2)], b"")]),
+     (b"organ", [([(MODES, 1), (SAMPLE, 3)], b"")])],
+    samples, points))
+points, samples = tones([30, 30, 300])
+samples[0] = samples[0][:5] + (1, 4)  # a left sample linked to a right one
+samples[1] = samples[1][:5] + (0, 2)
+put("soundfonts", "stereo.sf2", soundfont(
+    [(b"Strings", 48, 0, [([(INSTRUMENT, 0)], b"")]), (b"Piano", 0, 0, [([(INSTRUMENT, 1)], b"")])],
+    [(b"strings", [([(SAMPLE, 0)], b""), ([(PAN, 50), (SAMPLE, 1)], b"")]), (b"piano", [([(SAMPLE, 2)], b"")])],
+    samples, points))
+points, samples = tones([20, 20, 400])
+put("soundfonts", "odd-zones.sf2", soundfont(
+    [(b"Piano", 0, 0, [([(PAN, 10), (KEYS, 0 | 10 << 8), (INSTRUMENT, 0), (INSTRUMENT, 0xFFFF)], b"")]),
+     (b"Bass", 33, 0, [([(INSTRUMENT, 1)], b""), ([(PAN, 5)], b"")])],
+    [(b"piano", [([(SAMPLE, 0), (SAMPLE, 0xFFFF)], b""), ([(KEYS, 60 | 70 << 8), (SAMPLE, 1)], b"")]),
+     (b"bass", [([(SAMPLE, 2)], b"")])],
+    samples, points))

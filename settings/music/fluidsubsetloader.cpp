@@ -44,8 +44,11 @@ int readSubset(void *buffer, fluid_long_long_t count, void *handle)
 int seekSubset(void *handle, fluid_long_long_t offset, int origin)
 {
     auto *h = static_cast<Handle *>(handle);
+    if (origin != SEEK_SET && origin != SEEK_CUR && origin != SEEK_END)
+        return FLUID_FAILED;
     const int64_t base = origin == SEEK_SET ? 0 : origin == SEEK_CUR ? h->position : h->subset->size();
-    if (base + offset < 0 || base + offset > h->subset->size())
+    // base lies within the file: past either end of it is refused without overflowing.
+    if (offset < -base || offset > h->subset->size() - base)
         return FLUID_FAILED;
     h->position = base + offset;
     return FLUID_OK;

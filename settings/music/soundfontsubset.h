@@ -8,16 +8,18 @@
 #include <memory>
 #include <vector>
 
-// A SoundFont 2 file cut down to the presets one tune needs: the same presets,
-// instruments and samples, byte for byte, without the rest. FluidSynth reads it
-// through its file callbacks as if it were the file on disk, so it sounds the
-// same while it holds a fraction of the memory. Samples are read from the real
-// file as FluidSynth asks for them; only the small preset tables are built here.
+struct SoundFontPiece;
+
+// A SoundFont 2 file cut down to the presets one tune needs (SoundFontCutter), as
+// FluidSynth reads it through its file callbacks (FluidSubsetLoader): the same
+// presets, instruments and samples, byte for byte, without the rest, so it sounds the
+// same while it holds a fraction of the memory. The file is pieces: the small tables
+// built here, and spans of the real file read from it as FluidSynth asks for them.
 class SoundFontSubset
 {
 public:
-    // Null when the file is not one that can be cut (not a SoundFont 2 with 16-bit
-    // samples, or inconsistent): the whole file is loaded instead.
+    // Null when the file is not one that can be cut (see SoundFontTables), or a cut
+    // would hold as much as the whole file: then the whole file is loaded instead.
     static std::unique_ptr<SoundFontSubset> make(const QString &path, const TuneInstruments &needs);
     ~SoundFontSubset();
 
@@ -30,18 +32,17 @@ public:
     bool read(int64_t offset, void *buffer, int64_t size) const;
 
 private:
-    SoundFontSubset() = default;
+    explicit SoundFontSubset(int fd);
 
-    struct Piece
-    {
-        int64_t at;     // in the cut-down file
-        int64_t length;
-        int64_t source; // in the real file, or in m_built; -1 for zeros
-        bool built;
-    };
+    // What the cutter lays out, in the cut file's order.
+    void addBuilt(const char *bytes, int64_t length);
+    void addFile(int64_t source, int64_t length);
+    void addZeros(int64_t length);
+    void add(int64_t source, int64_t length, bool built);
+
     int m_fd = -1;
     std::vector<char> m_built; // headers and preset tables
-    std::vector<Piece> m_pieces;
+    std::vector<SoundFontPiece> m_pieces;
     int64_t m_size = 0;
     int m_presets = 0;
 
