@@ -136,6 +136,7 @@ void MusicWorker::fallSilent()
         m_queue.clear();
         m_status.stored = false;
         m_tuneFile.clear();
+        m_status.file.clear(); // with the queue: whoever hears silence reads no file
     }
     m_ready.notify_all();
     m_awaitingServer = false;
@@ -250,6 +251,7 @@ void MusicWorker::start(const QStringList &candidates)
         m_queue.clear();
         m_status.stored = false;
         m_tuneFile.clear();
+        m_status.file.clear(); // with the queue: whoever hears silence reads no file
     }
     m_ready.notify_all();
     m_awaitingServer = false;
