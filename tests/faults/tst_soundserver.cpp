@@ -43,7 +43,6 @@ public:
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_dir + QStringLiteral("/run"));
         m_process = std::make_unique<QProcess>();
         m_process->setProcessEnvironment(env);
-        m_process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
         m_process->setStandardOutputFile(QProcess::nullDevice());
         m_process->setStandardErrorFile(QProcess::nullDevice());
         m_process->start(QStringLiteral("pulseaudio"),
@@ -55,7 +54,11 @@ public:
         if (!m_process->waitForStarted(5000))
             return false;
         for (int i = 0; i < 100; ++i) {
-            if (QProcess::execute(QStringLiteral("pactl"), {QStringLiteral("-s"), address(), QStringLiteral("info")}) == 0)
+            QProcess pactl;
+            pactl.setStandardOutputFile(QProcess::nullDevice());
+            pactl.setStandardErrorFile(QProcess::nullDevice());
+            pactl.start(QStringLiteral("pactl"), {QStringLiteral("-s"), address(), QStringLiteral("info")});
+            if (pactl.waitForFinished(5000) && pactl.exitStatus() == QProcess::NormalExit && pactl.exitCode() == 0)
                 return true;
             QTest::qWait(100);
         }
@@ -88,7 +91,7 @@ private slots:
     void initTestCase()
     {
         QVERIFY(m_dir.isValid());
-        m_tune = QDir(assetsDir()).filePath(QStringLiteral("hudba.mid"));
+        m_tune = QDir::cleanPath(QDir(assetsDir()).absoluteFilePath(QStringLiteral("hudba.mid")));
         QVERIFY(QFileInfo::exists(m_tune));
     }
 
