@@ -109,7 +109,7 @@ int main(int argc, char **argv)
     // The next minute kept as the engine keeps it, and played back from there in periods.
     const std::vector<int16_t> next = renderPcm(player, periods);
     PcmQueue queue;
-    const std::shared_ptr<PcmQueue::Pcm> kept = queue.add(DecodeRepeats);
+    const std::shared_ptr<CompressedPcm> kept = queue.add(DecodeRepeats);
     kept->append(next.data(), int(next.size() / 2));
     kept->finish();
     const double keptMb = double(kept->bytes()) / 1e6;

@@ -14,6 +14,9 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <atomic>
+#include <new>
+#include <stdexcept>
 #include <utility>
 #include <cmath>
 #include <numbers>
@@ -102,6 +105,18 @@ QByteArray tailTune()
     return midiHeader(1) + trackChunk(events);
 }
 
+// A tenth of a second of piano and nothing after: a pass shorter than one of the worker's
+// steps, so the step in which its first chunk is written is the step in which it ends.
+QByteArray shortTune()
+{
+    const QByteArray events("\x00\xc0\x00"     // piano
+                            "\x00\x90\x3c\x70" // C4 on
+                            "\x60\x80\x3c\x40" // off after 96 ticks: 0.1 s
+                            "\x00\xff\x2f\x00",
+                            15);
+    return midiHeader(1) + trackChunk(events);
+}
+
 // Frames of interleaved stereo, each pulled in device-sized periods.
 std::vector<float> renderFrames(MusicEngine &engine, int64_t frames)
 {
@@ -184,6 +199,9 @@ private slots:
     void fromMemorySoundsAsLive_data();
     void fromMemorySoundsAsLive();
     void tailsCarryOverTheLoop();
+    void capCrossedAsThePassEnds();
+    void failureOnTheWorkerIsSilence_data();
+    void failureOnTheWorkerIsSilence();
     void switchWhileFirstTuneRenders();
     void badFileAfterStoredTuneIsSilent();
     void destroyedWhileRenderingEndsAtOnce();
@@ -545,6 +563,84 @@ void TestMediaPlayer::tailsCarryOverTheLoop()
         QVERIFY2(rms(out, start, start + 0.1) > 0.3 * rms(out, start - 0.1, start - 0.01),
                  qPrintable(QStringLiteral("pass %1").arg(pass + 1)));
     }
+}
+
+void TestMediaPlayer::capCrossedAsThePassEnds()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("short.mid"));
+    QVERIFY(writeFile(path, shortTune()));
+    // Kept in memory; and a cap below the one raw chunk the first step writes, crossed in
+    // the step where the first pass ends and the second one's first block is rendered.
+    MusicEngine stored(MusicEngine::Output::Offline, SmallSoundFont);
+    MusicEngine capped(MusicEngine::Output::Offline, SmallSoundFont, 8 * 1024);
+    stored.play(path);
+    capped.play(path);
+    QVERIFY(stored.waitUntilStored(5000));
+    QVERIFY(stored.playsFromMemory());
+    QVERIFY(capped.waitUntilIdle(5000));
+
+    // Two passes of at most 3,264 frames (0.1 s and the block the player ends in): from
+    // memory or synthesised, the same rendering, with nothing left out at the loop point.
+    const int64_t frames = 2 * 3200;
+    const std::vector<float> expected = renderFrames(stored, frames);
+    const std::vector<float> out = renderFrames(capped, frames);
+    QVERIFY(!capped.playsFromMemory());
+    QCOMPARE_GT(rms(expected, 0.0, 0.05), AudibleRms);
+    const auto [difference, at] = largestDifference(out, expected);
+    QVERIFY2(difference <= 1.0f / 32767, qPrintable(QStringLiteral("%1 at frame %2").arg(difference).arg(at)));
+}
+
+void TestMediaPlayer::failureOnTheWorkerIsSilence_data()
+{
+    QTest::addColumn<int>("step");
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("recovers");
+    const auto step = [](MusicEngine::Step s) { return int(s); };
+    // The library's set-up failing leaves no synthesizer to try again with.
+    QTest::newRow("setting up FluidSynth") << step(MusicEngine::Step::SetUp) << "length" << false;
+    // As a damaged SoundFont's table made the cutter throw.
+    QTest::newRow("loading the tune, length_error") << step(MusicEngine::Step::LoadTune) << "length" << true;
+    QTest::newRow("loading the tune, bad_alloc") << step(MusicEngine::Step::LoadTune) << "alloc" << true;
+    QTest::newRow("rendering, length_error") << step(MusicEngine::Step::Render) << "length" << true;
+    QTest::newRow("rendering, bad_alloc") << step(MusicEngine::Step::Render) << "alloc" << true;
+}
+
+void TestMediaPlayer::failureOnTheWorkerIsSilence()
+{
+    QFETCH(int, step);
+    QFETCH(QString, kind);
+    QFETCH(bool, recovers);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("tail.mid"));
+    QVERIFY(writeFile(path, tailTune()));
+
+    // Throws on the worker the first time it gets there, as a library or a broken file would.
+    std::atomic<int> thrown = 0;
+    const auto hook = [&](MusicEngine::Step at) {
+        if (int(at) != step || thrown.fetch_add(1) > 0)
+            return;
+        if (kind == QLatin1String("alloc"))
+            throw std::bad_alloc();
+        throw std::length_error("vector::_M_default_append");
+    };
+    MusicEngine engine(MusicEngine::Output::Offline, SmallSoundFont, MusicEngine::DefaultMemoryCap, hook);
+    engine.play(path);
+    QVERIFY(engine.waitUntilIdle(5000));
+    const std::vector<float> silence = renderFrames(engine, Rate);
+    QCOMPARE(thrown.load(), 1);
+    QCOMPARE_LT(peak(silence), SilentPeak);
+    QVERIFY(engine.waitUntilIdle(5000));
+    // The about box tells the silence as it is.
+    QCOMPARE(engine.file(), QString());
+    QCOMPARE(engine.driver(), QString());
+
+    // The next tune plays, or stays silent where FluidSynth never set up; the engine answers either way.
+    engine.play(path);
+    QVERIFY(engine.waitUntilIdle(5000));
+    const std::vector<float> after = renderFrames(engine, 2 * Rate);
+    QCOMPARE(rms(after, 0.5, 2.0) > AudibleRms, recovers);
+    QCOMPARE(engine.file(), recovers ? path : QString());
 }
 
 void TestMediaPlayer::switchWhileFirstTuneRenders()

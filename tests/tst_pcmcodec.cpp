@@ -15,7 +15,7 @@ namespace {
 
 using Samples = std::vector<int16_t>; // interleaved stereo
 
-constexpr int Chunk = PcmQueue::ChunkFrames;
+constexpr int Chunk = CompressedPcm::ChunkFrames;
 constexpr int Rate = MusicEngine::SampleRate;
 constexpr double TuneSeconds = 53.0; // one pass of the game's tune
 // A coded block's header, and a partly used last byte in each channel's stream.
@@ -205,10 +205,10 @@ void TestPcmCodec::queueGivesBackWhatWentIn()
     const Samples once = mixed(Chunk + 1);
     const Samples repeated = mixed(frames);
     PcmQueue queue;
-    const std::shared_ptr<PcmQueue::Pcm> first = queue.add(1);
+    const std::shared_ptr<CompressedPcm> first = queue.add(1);
     first->append(once.data(), int(once.size() / 2));
     first->finish();
-    const std::shared_ptr<PcmQueue::Pcm> second = queue.add(plays);
+    const std::shared_ptr<CompressedPcm> second = queue.add(plays);
 
     Samples out;
     qsizetype nextRead = 0;
@@ -286,7 +286,7 @@ void TestPcmCodec::playedOnceIsFreed()
     const int64_t slack = bookkeeping + int64_t(Chunk) * 2 * int64_t(sizeof(int16_t));
 
     PcmQueue queue;
-    const std::shared_ptr<PcmQueue::Pcm> pcm = queue.add(plays);
+    const std::shared_ptr<CompressedPcm> pcm = queue.add(plays);
     pcm->append(in.data(), Frames);
     pcm->finish();
     QCOMPARE(pcm->frames(), int64_t(Frames));

@@ -4,9 +4,12 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
-// The synthesizer behind the music; one worker thread owns it, so callers never wait.
+class MusicWorker;
+
+// The synthesizer behind the music; one worker thread owns it (musicworker.h), so callers never wait.
 // A tune is synthesised twice, ahead of the device: the first pass plays as it is
 // rendered, the second (holding the first one's reverb and release tails) is kept in
 // memory and repeated from there, and FluidSynth's synth and SoundFont are freed.
@@ -31,9 +34,14 @@ public:
     // be played, so up to twice this is held for a moment. A longer tune is synthesised as it plays.
     static constexpr int64_t DefaultMemoryCap = 12 * 1024 * 1024;
 
+    // Where the worker sets up FluidSynth, loads a tune, and renders a step of it. A test's
+    // hook may throw there, as a broken library or file would: the music falls silent.
+    enum class Step { SetUp, LoadTune, Render };
+    using FaultHook = std::function<void(Step)>;
+
     // soundFonts: files to try in turn; empty means TimGM6mb, then FluidSynth's default.
     explicit MusicEngine(Output output, const QStringList &soundFonts = {},
-                         int64_t memoryCapBytes = DefaultMemoryCap);
+                         int64_t memoryCapBytes = DefaultMemoryCap, FaultHook faultHook = {});
     ~MusicEngine();
 
     MusicEngine(const MusicEngine &) = delete;
@@ -59,10 +67,9 @@ public:
     int presetsLoaded() const;  // of it, for the tune last started: only those it plays
     QString requested() const;  // the first candidate of the last play(), as asked
     QString file() const;       // the file playing now, its name as found on disk; empty in silence
-    QString driver() const;     // empty offline or without a sound device
+    QString driver() const;     // the device it plays on; empty offline, or while none plays it
     static QString synthVersion();
 
 private:
-    struct State;
-    std::unique_ptr<State> s;
+    std::unique_ptr<MusicWorker> m_worker;
 };

@@ -8,6 +8,11 @@
 // the same process. Per block: the best of four stereo pairings (left/right,
 // left/side, side/right, mid/side), a fixed predictor of order 0 to 3 for each
 // channel, and Rice codes. A block that would not shrink is kept as it is.
+//
+// Ours rather than libFLAC (1.4.2, already among FluidSynth's dependencies here): on the
+// game's pass FLAC at level 5 came out 3.7 % smaller but took 2.5 to 3.6 times this
+// decoder's CPU, and the pass is decoded on every repeat; it would also need loading of
+// its own, as FluidSynth and libpulse are, and a fallback where it is missing.
 class PcmCodec
 {
 public:

@@ -1,93 +1,13 @@
 #include "pcmqueue.h"
 
-#include "pcmcodec.h"
-
-#include <algorithm>
-#include <cstring>
-
-namespace {
-
-constexpr size_t ChunkSamples = size_t(PcmQueue::ChunkFrames) * 2;
-
-} // namespace
-
-void PcmQueue::Pcm::append(const int16_t *stereo, int count)
+std::shared_ptr<CompressedPcm> PcmQueue::add(int plays)
 {
-    while (count > 0) {
-        const int at = int(m_frames % ChunkFrames);
-        m_pending.resize(ChunkSamples);
-        const int n = std::min(count, ChunkFrames - at);
-        std::memcpy(m_pending.data() + size_t(at) * 2, stereo, size_t(n) * 2 * sizeof(int16_t));
-        stereo += size_t(n) * 2;
-        m_frames += n;
-        count -= n;
-        if (m_frames % ChunkFrames == 0)
-            compressPending();
-    }
-}
-
-void PcmQueue::Pcm::finish()
-{
-    if (m_complete)
-        return;
-    if (m_frames % ChunkFrames != 0)
-        compressPending();
-    m_pending = std::vector<int16_t>(); // not = {}, which keeps the capacity
-    m_complete = true;
-}
-
-int64_t PcmQueue::Pcm::bytes() const
-{
-    return m_compressedBytes + int64_t(m_chunks.size() * sizeof(std::vector<uint8_t>))
-           + int64_t((m_pending.capacity() + m_cache.capacity()) * sizeof(int16_t));
-}
-
-void PcmQueue::Pcm::compressPending()
-{
-    const int64_t chunk = m_dropped + int64_t(m_chunks.size());
-    const int frames = int(std::min<int64_t>(ChunkFrames, m_frames - chunk * ChunkFrames));
-    m_chunks.push_back(PcmCodec::encode(m_pending.data(), frames));
-    m_compressedBytes += int64_t(m_chunks.back().size());
-}
-
-int PcmQueue::Pcm::copy(int64_t position, int16_t *stereo, int maxFrames)
-{
-    const int64_t chunk = position / ChunkFrames;
-    const int64_t at = position % ChunkFrames;
-    const int n = int(std::min<int64_t>({maxFrames, ChunkFrames - at, m_frames - position}));
-    const int16_t *from = m_pending.data();
-    if (chunk < m_dropped + int64_t(m_chunks.size())) {
-        // A chunk is decoded once however many reads it takes to play it.
-        if (chunk != m_cached) {
-            const std::vector<uint8_t> &compressed = m_chunks[size_t(chunk - m_dropped)];
-            const int frames = int(std::min<int64_t>(ChunkFrames, m_frames - chunk * ChunkFrames));
-            m_cache.resize(ChunkSamples);
-            PcmCodec::decode(compressed.data(), compressed.size(), frames, m_cache.data());
-            m_cached = chunk;
-        }
-        from = m_cache.data();
-    }
-    std::memcpy(stereo, from + at * 2, size_t(n) * 2 * sizeof(int16_t));
-    return n;
-}
-
-void PcmQueue::Pcm::dropBefore(int64_t position)
-{
-    while (!m_chunks.empty() && (m_dropped + 1) * ChunkFrames <= position) {
-        m_compressedBytes -= int64_t(m_chunks.front().size());
-        m_chunks.pop_front();
-        ++m_dropped;
-    }
-}
-
-std::shared_ptr<PcmQueue::Pcm> PcmQueue::add(int plays)
-{
-    auto pcm = std::make_shared<Pcm>();
+    auto pcm = std::make_shared<CompressedPcm>();
     m_parts.push_back({pcm, 0, plays});
     return pcm;
 }
 
-void PcmQueue::playOnce(const std::shared_ptr<Pcm> &pcm)
+void PcmQueue::playOnce(const std::shared_ptr<CompressedPcm> &pcm)
 {
     for (Part &part : m_parts) {
         if (part.pcm == pcm)
@@ -105,11 +25,11 @@ int PcmQueue::read(int16_t *stereo, int maxFrames)
     int done = 0;
     while (done < maxFrames && !m_parts.empty()) {
         Part &part = m_parts.front();
-        Pcm &pcm = *part.pcm;
-        if (part.position >= pcm.m_frames) {
-            if (!pcm.m_complete)
+        CompressedPcm &pcm = *part.pcm;
+        if (part.position >= pcm.frames()) {
+            if (!pcm.complete())
                 break; // the producer is behind
-            if (--part.plays > 0 && pcm.m_frames > 0 && pcm.m_dropped == 0) {
+            if (--part.plays > 0 && pcm.frames() > 0 && pcm.whole()) {
                 part.position = 0;
                 continue;
             }
@@ -131,13 +51,13 @@ bool PcmQueue::waiting() const
     if (m_parts.empty())
         return false;
     const Part &part = m_parts.front();
-    return !part.pcm->m_complete && part.position >= part.pcm->m_frames;
+    return !part.pcm->complete() && part.position >= part.pcm->frames();
 }
 
 int64_t PcmQueue::framesAhead() const
 {
     int64_t ahead = 0;
     for (const Part &part : m_parts)
-        ahead += part.pcm->m_frames - part.position;
+        ahead += part.pcm->frames() - part.position;
     return ahead;
 }

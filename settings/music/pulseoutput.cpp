@@ -1,103 +1,13 @@
 #include "pulseoutput.h"
 
-#include <pulse/pulseaudio.h>
-
-#include <dlfcn.h>
+#include "pulselibrary.h"
 
 #include <algorithm>
-#include <type_traits>
+#include <condition_variable>
+#include <mutex>
 #include <vector>
 
 namespace {
-
-// Only the headers are used at build time: the game must start where libpulse is missing.
-struct Library
-{
-    decltype(&::pa_threaded_mainloop_new) threaded_mainloop_new = nullptr;
-    decltype(&::pa_threaded_mainloop_free) threaded_mainloop_free = nullptr;
-    decltype(&::pa_threaded_mainloop_start) threaded_mainloop_start = nullptr;
-    decltype(&::pa_threaded_mainloop_stop) threaded_mainloop_stop = nullptr;
-    decltype(&::pa_threaded_mainloop_lock) threaded_mainloop_lock = nullptr;
-    decltype(&::pa_threaded_mainloop_unlock) threaded_mainloop_unlock = nullptr;
-    decltype(&::pa_threaded_mainloop_wait) threaded_mainloop_wait = nullptr;
-    decltype(&::pa_threaded_mainloop_signal) threaded_mainloop_signal = nullptr;
-    decltype(&::pa_threaded_mainloop_get_api) threaded_mainloop_get_api = nullptr;
-    decltype(&::pa_proplist_new) proplist_new = nullptr;
-    decltype(&::pa_proplist_free) proplist_free = nullptr;
-    decltype(&::pa_proplist_sets) proplist_sets = nullptr;
-    decltype(&::pa_context_new_with_proplist) context_new_with_proplist = nullptr;
-    decltype(&::pa_context_set_state_callback) context_set_state_callback = nullptr;
-    decltype(&::pa_context_connect) context_connect = nullptr;
-    decltype(&::pa_context_get_state) context_get_state = nullptr;
-    decltype(&::pa_context_disconnect) context_disconnect = nullptr;
-    decltype(&::pa_context_unref) context_unref = nullptr;
-    decltype(&::pa_stream_new_with_proplist) stream_new_with_proplist = nullptr;
-    decltype(&::pa_stream_set_state_callback) stream_set_state_callback = nullptr;
-    decltype(&::pa_stream_set_write_callback) stream_set_write_callback = nullptr;
-    decltype(&::pa_stream_connect_playback) stream_connect_playback = nullptr;
-    decltype(&::pa_stream_get_state) stream_get_state = nullptr;
-    decltype(&::pa_stream_writable_size) stream_writable_size = nullptr;
-    decltype(&::pa_stream_write) stream_write = nullptr;
-    decltype(&::pa_stream_flush) stream_flush = nullptr;
-    decltype(&::pa_stream_disconnect) stream_disconnect = nullptr;
-    decltype(&::pa_stream_unref) stream_unref = nullptr;
-    decltype(&::pa_operation_unref) operation_unref = nullptr;
-    decltype(&::pa_usec_to_bytes) usec_to_bytes = nullptr;
-
-    static const Library *get()
-    {
-        static const Library *const library = [] {
-            static Library loaded;
-            return loaded.load() ? &loaded : nullptr;
-        }();
-        return library;
-    }
-
-private:
-    bool load()
-    {
-        // Never closed: the game keeps it for the music's next stream, and libpulse keeps threads' keys.
-        void *handle = dlopen("libpulse.so.0", RTLD_NOW | RTLD_LOCAL);
-        if (!handle)
-            return false;
-        bool complete = true;
-        const auto resolve = [&](auto &function, const char *name) {
-            function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(dlsym(handle, name));
-            complete = complete && function;
-        };
-        resolve(threaded_mainloop_new, "pa_threaded_mainloop_new");
-        resolve(threaded_mainloop_free, "pa_threaded_mainloop_free");
-        resolve(threaded_mainloop_start, "pa_threaded_mainloop_start");
-        resolve(threaded_mainloop_stop, "pa_threaded_mainloop_stop");
-        resolve(threaded_mainloop_lock, "pa_threaded_mainloop_lock");
-        resolve(threaded_mainloop_unlock, "pa_threaded_mainloop_unlock");
-        resolve(threaded_mainloop_wait, "pa_threaded_mainloop_wait");
-        resolve(threaded_mainloop_signal, "pa_threaded_mainloop_signal");
-        resolve(threaded_mainloop_get_api, "pa_threaded_mainloop_get_api");
-        resolve(proplist_new, "pa_proplist_new");
-        resolve(proplist_free, "pa_proplist_free");
-        resolve(proplist_sets, "pa_proplist_sets");
-        resolve(context_new_with_proplist, "pa_context_new_with_proplist");
-        resolve(context_set_state_callback, "pa_context_set_state_callback");
-        resolve(context_connect, "pa_context_connect");
-        resolve(context_get_state, "pa_context_get_state");
-        resolve(context_disconnect, "pa_context_disconnect");
-        resolve(context_unref, "pa_context_unref");
-        resolve(stream_new_with_proplist, "pa_stream_new_with_proplist");
-        resolve(stream_set_state_callback, "pa_stream_set_state_callback");
-        resolve(stream_set_write_callback, "pa_stream_set_write_callback");
-        resolve(stream_connect_playback, "pa_stream_connect_playback");
-        resolve(stream_get_state, "pa_stream_get_state");
-        resolve(stream_writable_size, "pa_stream_writable_size");
-        resolve(stream_write, "pa_stream_write");
-        resolve(stream_flush, "pa_stream_flush");
-        resolve(stream_disconnect, "pa_stream_disconnect");
-        resolve(stream_unref, "pa_stream_unref");
-        resolve(operation_unref, "pa_operation_unref");
-        resolve(usec_to_bytes, "pa_usec_to_bytes");
-        return complete;
-    }
-};
 
 // What the desktop's mixer shows; the icon is the one the game installs.
 constexpr const char *AppName = "Tarvelox";
@@ -108,32 +18,53 @@ constexpr const char *Role = "game";
 // the server's default step of 20 ms would wake the game 50 times a second.
 constexpr pa_usec_t BufferUsec = 2 * PA_USEC_PER_SEC;
 constexpr pa_usec_t RefillUsec = BufferUsec / 4;
+// How often a wait on the server asks whether to give up.
+constexpr std::chrono::milliseconds GiveUpPoll{20};
+
+enum class Progress { Pending, Ready, Failed };
 
 } // namespace
 
 struct PulseOutput::Private
 {
-    const Library *pa = nullptr;
+    const PulseLibrary *pa = nullptr;
     pa_threaded_mainloop *loop = nullptr;
     pa_context *context = nullptr;
     pa_stream *stream = nullptr;
     Pull pull;
+    Lost lost;
     std::vector<int16_t> buffer;
+    bool streamReady = false; // under the main loop's lock: a stream that failed later is lost
+
+    // Told by libpulse's thread that a state changed; the worker waits on it with a deadline,
+    // which pa_threaded_mainloop_wait() has not.
+    std::mutex changeMutex;
+    std::condition_variable changed;
+    uint64_t changes = 0;
 
     ~Private();
-    bool connect();
-    bool openStream(int sampleRate);
+    Failure connect(const GiveUp &giveUp);
+    Failure openStream(int sampleRate, const GiveUp &giveUp);
+    template<typename State>
+    Failure waitFor(State state, const GiveUp &giveUp);
     void fill(); // under the main loop's lock
+    void noteChange();
 
-    static void contextState(pa_context *, void *data)
+    static void contextState(pa_context *context, void *data)
     {
         auto *p = static_cast<Private *>(data);
-        p->pa->threaded_mainloop_signal(p->loop, 0);
+        const pa_context_state_t state = p->pa->context_get_state(context);
+        if (p->streamReady && !PA_CONTEXT_IS_GOOD(state) && p->lost)
+            p->lost();
+        p->noteChange();
     }
-    static void streamState(pa_stream *, void *data)
+    static void streamState(pa_stream *stream, void *data)
     {
         auto *p = static_cast<Private *>(data);
-        p->pa->threaded_mainloop_signal(p->loop, 0);
+        const pa_stream_state_t state = p->pa->stream_get_state(stream);
+        if (p->streamReady && !PA_STREAM_IS_GOOD(state) && p->lost)
+            p->lost();
+        p->noteChange();
     }
     static void streamWrite(pa_stream *, size_t, void *data) { static_cast<Private *>(data)->fill(); }
 };
@@ -142,6 +73,7 @@ PulseOutput::Private::~Private()
 {
     if (!loop)
         return;
+    // Nothing here waits on the server: disconnecting only drops our end.
     pa->threaded_mainloop_lock(loop);
     if (stream) {
         pa->stream_set_write_callback(stream, nullptr, nullptr);
@@ -159,38 +91,75 @@ PulseOutput::Private::~Private()
     pa->threaded_mainloop_free(loop);
 }
 
-bool PulseOutput::Private::connect()
+void PulseOutput::Private::noteChange()
 {
-    pa = Library::get();
+    {
+        std::lock_guard lock(changeMutex);
+        ++changes;
+    }
+    changed.notify_all();
+}
+
+// Until `state` (asked under the main loop's lock) says ready or failed, the deadline
+// passes, or giveUp() says so.
+template<typename State>
+PulseOutput::Failure PulseOutput::Private::waitFor(State state, const GiveUp &giveUp)
+{
+    const auto deadline = std::chrono::steady_clock::now() + AnswerDeadline;
+    for (;;) {
+        uint64_t seen;
+        {
+            std::lock_guard lock(changeMutex);
+            seen = changes;
+        }
+        pa->threaded_mainloop_lock(loop);
+        const Progress progress = state();
+        pa->threaded_mainloop_unlock(loop);
+        if (progress == Progress::Ready)
+            return Failure::None;
+        if (progress == Progress::Failed)
+            return Failure::NoServer;
+        const auto now = std::chrono::steady_clock::now();
+        if (now >= deadline || (giveUp && giveUp()))
+            return Failure::NoAnswer;
+        std::unique_lock lock(changeMutex);
+        changed.wait_for(lock, std::min<std::chrono::steady_clock::duration>(GiveUpPoll, deadline - now),
+                         [&] { return changes != seen; });
+    }
+}
+
+PulseOutput::Failure PulseOutput::Private::connect(const GiveUp &giveUp)
+{
+    pa = PulseLibrary::get();
     if (!pa)
-        return false;
+        return Failure::NoServer;
     loop = pa->threaded_mainloop_new();
     if (!loop)
-        return false;
+        return Failure::NoServer;
     pa_proplist *props = pa->proplist_new();
     pa->proplist_sets(props, PA_PROP_APPLICATION_NAME, AppName);
     pa->proplist_sets(props, PA_PROP_APPLICATION_ICON_NAME, IconName);
     context = pa->context_new_with_proplist(pa->threaded_mainloop_get_api(loop), AppName, props);
     pa->proplist_free(props);
     if (!context)
-        return false;
+        return Failure::NoServer;
     pa->context_set_state_callback(context, contextState, this);
     // Never spawn a server of our own: without one the music goes to the next output.
     if (pa->context_connect(context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0)
-        return false;
-    pa->threaded_mainloop_lock(loop);
-    if (pa->threaded_mainloop_start(loop) < 0) {
-        pa->threaded_mainloop_unlock(loop);
-        return false;
-    }
-    pa_context_state_t state;
-    while ((state = pa->context_get_state(context)) != PA_CONTEXT_READY && PA_CONTEXT_IS_GOOD(state))
-        pa->threaded_mainloop_wait(loop);
-    pa->threaded_mainloop_unlock(loop);
-    return state == PA_CONTEXT_READY;
+        return Failure::NoServer;
+    if (pa->threaded_mainloop_start(loop) < 0)
+        return Failure::NoServer;
+    return waitFor(
+        [this] {
+            const pa_context_state_t state = pa->context_get_state(context);
+            return state == PA_CONTEXT_READY ? Progress::Ready
+                   : PA_CONTEXT_IS_GOOD(state) ? Progress::Pending
+                                               : Progress::Failed;
+        },
+        giveUp);
 }
 
-bool PulseOutput::Private::openStream(int sampleRate)
+PulseOutput::Failure PulseOutput::Private::openStream(int sampleRate, const GiveUp &giveUp)
 {
     const pa_sample_spec spec{PA_SAMPLE_S16LE, uint32_t(sampleRate), 2};
     pa->threaded_mainloop_lock(loop);
@@ -212,14 +181,27 @@ bool PulseOutput::Private::openStream(int sampleRate)
         pa->stream_set_write_callback(stream, streamWrite, this);
         ok = pa->stream_connect_playback(stream, nullptr, &attr, PA_STREAM_NOFLAGS, nullptr, nullptr) == 0;
     }
-    if (ok) {
-        pa_stream_state_t state;
-        while ((state = pa->stream_get_state(stream)) != PA_STREAM_READY && PA_STREAM_IS_GOOD(state))
-            pa->threaded_mainloop_wait(loop);
-        ok = state == PA_STREAM_READY;
-    }
     pa->threaded_mainloop_unlock(loop);
-    return ok;
+    if (!ok)
+        return Failure::NoServer;
+    const Failure failure = waitFor(
+        [this] {
+            const pa_stream_state_t state = pa->stream_get_state(stream);
+            return state == PA_STREAM_READY ? Progress::Ready
+                   : PA_STREAM_IS_GOOD(state) ? Progress::Pending
+                                              : Progress::Failed;
+        },
+        giveUp);
+    if (failure == Failure::None) {
+        pa->threaded_mainloop_lock(loop);
+        streamReady = true;
+        // Lost before we looked: the state callback saw it while streamReady was still false.
+        const bool standing = pa->stream_get_state(stream) == PA_STREAM_READY;
+        pa->threaded_mainloop_unlock(loop);
+        if (!standing)
+            return Failure::NoServer;
+    }
+    return failure;
 }
 
 void PulseOutput::Private::fill()
@@ -242,17 +224,18 @@ void PulseOutput::Private::fill()
     }
 }
 
-bool PulseOutput::serverAnswers()
-{
-    Private p;
-    return p.connect();
-}
-
-std::unique_ptr<PulseOutput> PulseOutput::open(int sampleRate, Pull pull)
+std::unique_ptr<PulseOutput> PulseOutput::open(int sampleRate, Pull pull, Lost lost, const GiveUp &giveUp,
+                                               Failure *failure)
 {
     auto p = std::make_unique<Private>();
     p->pull = std::move(pull);
-    if (!p->connect() || !p->openStream(sampleRate))
+    p->lost = std::move(lost);
+    Failure why = p->connect(giveUp);
+    if (why == Failure::None)
+        why = p->openStream(sampleRate, giveUp);
+    if (failure)
+        *failure = why;
+    if (why != Failure::None)
         return nullptr;
     return std::unique_ptr<PulseOutput>(new PulseOutput(std::move(p)));
 }
@@ -263,6 +246,15 @@ PulseOutput::PulseOutput(std::unique_ptr<Private> p)
 }
 
 PulseOutput::~PulseOutput() = default;
+
+bool PulseOutput::alive() const
+{
+    d->pa->threaded_mainloop_lock(d->loop);
+    const bool standing = d->pa->context_get_state(d->context) == PA_CONTEXT_READY
+                          && d->pa->stream_get_state(d->stream) == PA_STREAM_READY;
+    d->pa->threaded_mainloop_unlock(d->loop);
+    return standing;
+}
 
 void PulseOutput::kick()
 {

@@ -1,0 +1,152 @@
+#include "mediaplayer.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+#include <signal.h>
+
+namespace {
+
+const QStringList TimGM6mb{QStringLiteral("/usr/share/sounds/sf2/TimGM6mb.sf2")};
+const QString Stream = QStringLiteral("pulseaudio");
+
+QString assetsDir()
+{
+    const QString dir = qEnvironmentVariable("TARVELOX_ASSETS");
+    return dir.isEmpty() ? QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/../../assets") : dir;
+}
+
+// A PulseAudio server of our own with a null sink, on a socket in `dir`.
+class SoundServer
+{
+public:
+    explicit SoundServer(const QString &dir)
+        : m_dir(dir)
+    {
+    }
+    ~SoundServer() { kill(); }
+
+    QString address() const { return QStringLiteral("unix:") + m_dir + QStringLiteral("/native"); }
+
+    bool start()
+    {
+        QDir().mkpath(m_dir + QStringLiteral("/run"));
+        QDir().mkpath(m_dir + QStringLiteral("/home"));
+        QFile::remove(m_dir + QStringLiteral("/native"));
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("HOME"), m_dir + QStringLiteral("/home"));
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_dir + QStringLiteral("/run"));
+        m_process = std::make_unique<QProcess>();
+        m_process->setProcessEnvironment(env);
+        m_process->setStandardOutputFile(QProcess::nullDevice());
+        m_process->setStandardErrorFile(QProcess::nullDevice());
+        m_process->start(QStringLiteral("pulseaudio"),
+                         {QStringLiteral("-n"), QStringLiteral("--daemonize=no"), QStringLiteral("--exit-idle-time=-1"),
+                          QStringLiteral("--disallow-exit"), QStringLiteral("--use-pid-file=no"),
+                          QStringLiteral("--disable-shm=yes"), QStringLiteral("-L"), QStringLiteral("module-null-sink"),
+                          QStringLiteral("-L"),
+                          QStringLiteral("module-native-protocol-unix socket=%1/native auth-anonymous=1").arg(m_dir)});
+        if (!m_process->waitForStarted(5000))
+            return false;
+        for (int i = 0; i < 100; ++i) {
+            QProcess pactl;
+            pactl.setStandardOutputFile(QProcess::nullDevice());
+            pactl.setStandardErrorFile(QProcess::nullDevice());
+            pactl.start(QStringLiteral("pactl"), {QStringLiteral("-s"), address(), QStringLiteral("info")});
+            if (pactl.waitForFinished(5000) && pactl.exitStatus() == QProcess::NormalExit && pactl.exitCode() == 0)
+                return true;
+            QTest::qWait(100);
+        }
+        return false;
+    }
+    void signal(int number) { ::kill(pid_t(m_process->processId()), number); }
+    void kill()
+    {
+        if (!m_process)
+            return;
+        signal(SIGCONT);
+        m_process->kill();
+        m_process->waitForFinished(5000);
+        m_process.reset();
+    }
+
+private:
+    QString m_dir;
+    std::unique_ptr<QProcess> m_process;
+};
+
+} // namespace
+
+// The player's own account of what plays, against a real sound server that dies or hangs.
+class TestSoundServer : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        m_tune = QDir::cleanPath(QDir(assetsDir()).absoluteFilePath(QStringLiteral("hudba.mid")));
+        QVERIFY(QFileInfo::exists(m_tune));
+    }
+
+    void reportsWhatPlaysAcrossARestart()
+    {
+        SoundServer server(m_dir.filePath(QStringLiteral("restart")));
+        QVERIFY(server.start());
+        qputenv("PULSE_SERVER", server.address().toLocal8Bit());
+        MediaPlayer player(MediaPlayer::Output::SoundDevice, TimGM6mb);
+        player.setFileName(m_tune);
+        QTRY_COMPARE_WITH_TIMEOUT(player.driver(), Stream, 5000);
+        QCOMPARE(player.file(), m_tune);
+
+        // Nothing plays while the server is gone, and the player says so.
+        server.kill();
+        QTRY_COMPARE_WITH_TIMEOUT(player.driver(), QString(), 1000);
+        QCOMPARE(player.file(), QString());
+
+        // A new server: the tune goes on there of itself.
+        QVERIFY(server.start());
+        QTRY_COMPARE_WITH_TIMEOUT(player.driver(), Stream, 5000);
+        QCOMPARE(player.file(), m_tune);
+    }
+
+    void endsAtOnceWhileTheServerHangs()
+    {
+        SoundServer server(m_dir.filePath(QStringLiteral("hang")));
+        QVERIFY(server.start());
+        qputenv("PULSE_SERVER", server.address().toLocal8Bit());
+        server.signal(SIGSTOP);
+        QElapsedTimer timer;
+        {
+            MediaPlayer player(MediaPlayer::Output::SoundDevice, TimGM6mb);
+            player.setFileName(m_tune);
+            QTest::qWait(300); // the worker waits for the server's answer now
+            timer.start();
+        }
+        QCOMPARE_LT(timer.elapsed(), 250);
+
+        // Given up on after its deadline: silence, told as such; once it answers again, a tune plays.
+        MediaPlayer player(MediaPlayer::Output::SoundDevice, TimGM6mb);
+        player.setFileName(m_tune);
+        QVERIFY(player.waitUntilIdle(4000));
+        QCOMPARE(player.driver(), QString());
+        QCOMPARE(player.file(), QString());
+        server.signal(SIGCONT);
+        player.setFileName(m_tune);
+        QTRY_COMPARE_WITH_TIMEOUT(player.driver(), Stream, 5000);
+        QCOMPARE(player.file(), m_tune);
+    }
+
+private:
+    QTemporaryDir m_dir;
+    QString m_tune;
+};
+
+QTEST_GUILESS_MAIN(TestSoundServer)
+#include "tst_soundserver.moc"
