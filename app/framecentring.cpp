@@ -5,6 +5,7 @@
 #include <QMargins>
 #include <QScreen>
 #include <QThread>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
@@ -21,6 +22,8 @@ namespace {
 // Window managers answer at once; a start-up must not wait long for one that does not.
 constexpr int AnswerMs = 250;
 constexpr int PollMs = 5;
+// From the window's show: a window manager that frames it sets the extents as it maps it.
+constexpr int MappedMs = 1000;
 
 template<typename T>
 using Reply = std::unique_ptr<T, decltype(&std::free)>;
@@ -50,12 +53,22 @@ bool supported(xcb_connection_t *connection, xcb_window_t root, xcb_atom_t wante
     return std::find(atoms, atoms + count, wanted) != atoms + count;
 }
 
-// Left, right, top and bottom, in the screen's pixels.
-std::optional<QMargins> frameExtents(xcb_connection_t *connection, xcb_window_t root, xcb_window_t window)
+// Left, right, top and bottom, in the screen's pixels, once the window manager has set them.
+std::optional<QMargins> extentsOf(xcb_connection_t *connection, xcb_window_t window)
+{
+    const auto reply = property(connection, window, atom(connection, "_NET_FRAME_EXTENTS"), XCB_ATOM_CARDINAL, 4);
+    if (!reply || reply->type != XCB_ATOM_CARDINAL || reply->format != 32
+        || xcb_get_property_value_length(reply.get()) != 4 * int(sizeof(uint32_t)))
+        return std::nullopt;
+    const auto *ltrb = static_cast<const uint32_t *>(xcb_get_property_value(reply.get()));
+    return QMargins(int(ltrb[0]), int(ltrb[2]), int(ltrb[1]), int(ltrb[3]));
+}
+
+// Asks the window manager for the frame of a window not mapped yet, where it says it answers.
+std::optional<QMargins> requestExtents(xcb_connection_t *connection, xcb_window_t root, xcb_window_t window)
 {
     const xcb_atom_t request = atom(connection, "_NET_REQUEST_FRAME_EXTENTS");
-    const xcb_atom_t extents = atom(connection, "_NET_FRAME_EXTENTS");
-    if (request == XCB_ATOM_NONE || extents == XCB_ATOM_NONE || !supported(connection, root, request))
+    if (request == XCB_ATOM_NONE || !supported(connection, root, request))
         return std::nullopt;
 
     xcb_client_message_event_t event = {};
@@ -70,15 +83,22 @@ std::optional<QMargins> frameExtents(xcb_connection_t *connection, xcb_window_t 
     // Qt's own thread reads the connection's events: the answer is looked for, not waited for.
     const QDeadlineTimer deadline(AnswerMs);
     do {
-        const auto reply = property(connection, window, extents, XCB_ATOM_CARDINAL, 4);
-        if (reply && reply->type == XCB_ATOM_CARDINAL && reply->format == 32
-            && xcb_get_property_value_length(reply.get()) == 4 * int(sizeof(uint32_t))) {
-            const auto *ltrb = static_cast<const uint32_t *>(xcb_get_property_value(reply.get()));
-            return QMargins(int(ltrb[0]), int(ltrb[2]), int(ltrb[1]), int(ltrb[3]));
-        }
+        if (auto extents = extentsOf(connection, window))
+            return extents;
         QThread::msleep(PollMs);
     } while (!deadline.hasExpired());
     return std::nullopt;
+}
+
+void centreFramed(QWidget &window, const QMargins &frame)
+{
+    const QScreen *screen = window.screen();
+    const qreal ratio = window.devicePixelRatioF();
+    const QRectF outer(0, 0, window.width() + (frame.left() + frame.right()) / ratio,
+                       window.height() + (frame.top() + frame.bottom()) / ratio);
+    const QPointF corner = QRectF(screen->availableGeometry()).center() - outer.center();
+    const QPoint client = (corner + QPointF(frame.left() / ratio, frame.top() / ratio)).toPoint();
+    window.move(window.pos() + client - window.geometry().topLeft()); // move() places the frame
 }
 
 } // namespace
@@ -86,20 +106,26 @@ std::optional<QMargins> frameExtents(xcb_connection_t *connection, xcb_window_t 
 void FrameCentring::centre(QWidget &window)
 {
     const auto *x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
-    const QScreen *screen = window.screen();
-    if (!x11 || !x11->connection() || !screen)
+    if (!x11 || !x11->connection() || !window.screen())
         return;
     xcb_connection_t *connection = x11->connection();
     const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
     // The window manager answers for the window as it will be mapped: with its hints, which Qt sets as it creates it.
-    const auto frame = frameExtents(connection, root, xcb_window_t(window.winId()));
-    if (!frame)
+    const auto id = xcb_window_t(window.winId());
+    if (const auto frame = requestExtents(connection, root, id)) {
+        centreFramed(window, *frame);
         return;
-    const qreal ratio = window.windowHandle()->devicePixelRatio();
-    const QRectF outer(0, 0, window.width() + (frame->left() + frame->right()) / ratio,
-                       window.height() + (frame->top() + frame->bottom()) / ratio);
-    const QPointF corner = QRectF(screen->availableGeometry()).center() - outer.center();
-    // Qt reads the same extents as the frame's margins, and asks for the client's place accordingly.
-    const QPoint client = (corner + QPointF(frame->left() / ratio, frame->top() / ratio)).toPoint();
-    window.move(window.pos() + client - window.geometry().topLeft()); // move() places the frame
+    }
+    // Some tell the frame only once the window is mapped (KWin): it moves into the middle then, once.
+    auto *poll = new QTimer(&window);
+    poll->setInterval(PollMs);
+    const QDeadlineTimer deadline(MappedMs);
+    QObject::connect(poll, &QTimer::timeout, &window, [&window, poll, connection, id, deadline] {
+        const auto frame = window.isVisible() ? extentsOf(connection, id) : std::nullopt;
+        if (frame && !frame->isNull())
+            centreFramed(window, *frame);
+        if (frame || deadline.hasExpired())
+            poll->deleteLater();
+    });
+    poll->start();
 }
