@@ -66,10 +66,15 @@ look_away() {
     other=$(cat "$work/other.id")
     # Once the window manager has taken the window on, it hands it the focus when asked.
     within 5 managed "$other" || fail "the window manager did not take on the other window"
-    xdotool windowactivate "$other"
-    wait_active "$other"
+    within 5 activated "$other" || fail "the other window did not get the focus"
 }
 managed() { xprop -id "$1" WM_STATE 2>/dev/null | grep -q 'window state: Normal'; }
+# Asks for the focus for a window, and tells whether it has it half a second later.
+activated() {
+    xdotool windowactivate "$1" 2>/dev/null || true
+    sleep 0.5
+    xprop -root _NET_ACTIVE_WINDOW | grep -qi "$(printf '0x%x' "$1")\$"
+}
 
 # Whether a box of that title is up.
 box_open() { xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1; }
@@ -155,7 +160,7 @@ lookaway)
     # The game pauses as Esc pauses it, and leaves the focus where the player put it.
     wait_window "Herní pauza"
     sleep 0.3
-    wait_active "$other"
+    xprop -root _NET_ACTIVE_WINDOW | grep -qi "$(printf '0x%x' "$other")\$" || fail "the pause box took the focus"
     shot away
     sleep 9
     shot away-9s
