@@ -1,5 +1,7 @@
 #include "application.h"
 
+#include "qttextscs.h"
+
 #include <QApplication>
 #include <QLibraryInfo>
 #include <QLocale>
@@ -20,6 +22,8 @@ void Application::setUp()
     // language; without the translations they stay English. The file dialog names file types in the
     // default locale's language; dates and sizes keep the desktop's own format.
     QLocale::setDefault(QLocale(QLocale::Czech, QLocale::Czechia));
+    // The few Qt's catalogue lacks, looked up after it.
+    QCoreApplication::installTranslator(new QtTextsCs(QCoreApplication::instance()));
     auto *qtTexts = new QTranslator(QCoreApplication::instance());
     if (qtTexts->load(QStringLiteral("qtbase_cs"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QCoreApplication::installTranslator(qtTexts);

@@ -2,6 +2,7 @@
 
 #include "afterfirstpaint.h"
 #include "chase.h"
+#include "dialogcentring.h"
 #include "eventtick.h"
 #include "footertips.h"
 #include "keyboardpreview.h"
@@ -60,6 +61,7 @@ Form1::Form1(Start start)
     for (int n = 1; n <= 10; ++n)
         Picture[n] = widget<Panel>(qPrintable(QStringLiteral("Picture%1").arg(n)));
     footer = new FooterTips(Label2, this);
+    new DialogCentring(this);
 
     // The menu panel itself holds the focus, so Enter presses no button.
     Picture[2]->setFocusPolicy(Qt::StrongFocus);

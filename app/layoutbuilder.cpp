@@ -116,6 +116,9 @@ QWidget *makeLabel(const Row &row, QWidget *parent)
     auto *label = new QLabel(QString::fromUtf8(row.text), parent);
     label->setTextFormat(Qt::PlainText);
     label->setAlignment(Qt::AlignTop | ((row.style & Centre) ? Qt::AlignHCenter : Qt::AlignLeft));
+    // Text starts at the inner area's top. A framed QLabel would otherwise indent it from the
+    // aligned edge by half an "x", which drops a top-aligned line into its own descenders' room.
+    label->setIndent(0);
     if (row.style & Border)
         label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     setColours(label, QPalette::WindowText, QPalette::Window, row);

@@ -1,6 +1,7 @@
 #include "application.h"
 #include "closerequestwatcher.h"
 #include "fontwarmup.h"
+#include "framecentring.h"
 #include "form1.h"
 #include "glibmessages.h"
 #include "platformchoice.h"
@@ -59,6 +60,7 @@ int main(int argc, char *argv[])
     TerminationWatcher termination;
     // The menu screen goes up first; the other screens and the music follow its first paint.
     Form1 form(Form1::Start::MenuFirst);
+    FrameCentring::centre(form);
     form.show();
     const CloseRequestWatcher closeRequests(&form);
     const int status = app.exec();

@@ -3,9 +3,11 @@
 #include "caption.h"
 #include "coinroute.h"
 #include "eventtick.h"
+#include "focuswatcher.h"
 #include "keyboardpreview.h"
 #include "pausebox.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QTimer>
 
@@ -49,6 +51,7 @@ Chase::Chase(const BoardWidgets &widgets, QObject *parent)
     , Timer1(new QTimer(this))
     , Timer2(new EventTick(this))
     , preview(new KeyboardPreview(widgets.Form1, this))
+    , focus(new FocusWatcher(widgets.Form1, this))
     , w(widgets)
 {
     Timer1->setObjectName(QStringLiteral("Timer1"));
@@ -58,6 +61,7 @@ Chase::Chase(const BoardWidgets &widgets, QObject *parent)
     connect(Timer1, &QTimer::timeout, this, &Chase::on_Timer1_timeout);
     connect(Timer2, &EventTick::timeout, this, &Chase::on_Timer2_timeout);
     connect(preview, &KeyboardPreview::keyDown, this, &Chase::keyDown);
+    connect(focus, &FocusWatcher::lookedAway, this, &Chase::on_Form1_lookedAway);
 }
 
 void Chase::newGame()
@@ -144,6 +148,18 @@ void Chase::pause()
 
     Timer1->start();
     Timer2->setEnabled(true);
+}
+
+// A running game pauses as Esc pauses it when the player looks away. With no game running
+// nothing happens (Esc there would start the hidden board), nor with a box already open.
+void Chase::on_Form1_lookedAway()
+{
+    if (!Timer1->isActive() || !Timer2->isEnabled() || QApplication::activeModalWidget())
+        return;
+    pause();
+    // A minimised window leaves its box alone on the desktop: closing it goes back to the game.
+    if (w.Form1->isMinimized())
+        w.Form1->showNormal();
 }
 
 void Chase::on_Timer1_timeout()

@@ -5,6 +5,7 @@
 #include <QObject>
 
 class EventTick;
+class FocusWatcher;
 class KeyboardPreview;
 class QTimer;
 
@@ -20,11 +21,13 @@ public:
     QTimer *Timer1;           // pursuit
     EventTick *Timer2;        // game tick
     KeyboardPreview *preview; // key-downs of the main window
+    FocusWatcher *focus;      // the player looking away from the window
 
     void newGame();
     void keyDown(int KeyCode, int Shift);
     void on_Timer1_timeout();
     void on_Timer2_timeout();
+    void on_Form1_lookedAway();
     void Dopaden();
 
 private:

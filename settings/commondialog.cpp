@@ -4,7 +4,12 @@
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QHeaderView>
+#include <QListView>
+#include <QSplitter>
+#include <QStyle>
 #include <QTreeView>
+
+#include <algorithm>
 
 namespace {
 
@@ -28,6 +33,22 @@ void fitColumns(QFileDialog &dialog)
     };
     fit();
     QObject::connect(files, &QFileSystemModel::directoryLoaded, view, fit);
+}
+
+// Its side bar opens narrower than its entries ("Počítač", the home folder's name), with a
+// scroll bar under them: it gets their width, the files the rest.
+void fitSideBar(QFileDialog &dialog)
+{
+    auto *side = dialog.findChild<QListView *>(QStringLiteral("sidebar"));
+    auto *splitter = dialog.findChild<QSplitter *>(QStringLiteral("splitter"));
+    if (!side || !splitter || splitter->count() != 2)
+        return;
+    const int needed = side->sizeHintForColumn(0) + 2 * side->frameWidth()
+        + side->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, side); // a long list scrolls up and down
+    const QList<int> sizes = splitter->sizes();
+    const int total = std::max(sizes.value(0) + sizes.value(1), dialog.width());
+    if (needed > sizes.value(0))
+        splitter->setSizes({needed, total - needed});
 }
 
 } // namespace
@@ -61,6 +82,7 @@ bool CommonDialog::ShowOpen()
     if (!filters.isEmpty())
         dialog.setNameFilters(filters);
     fitColumns(dialog);
+    fitSideBar(dialog);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return !m_cancelError;
     m_fileName = dialog.selectedFiles().constFirst();

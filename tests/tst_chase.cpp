@@ -74,6 +74,23 @@ int renderedTitleWidth(const QString &title)
     return last - first + 1;
 }
 
+// Runs an action on a modal box that opens later (over another one, if given), as soon as it is
+// open; for as long as the returned timer lives.
+std::unique_ptr<QTimer> whenBoxOpens(std::function<void(QWidget *)> action, QWidget *over = nullptr)
+{
+    auto poll = std::make_unique<QTimer>();
+    poll->setInterval(5);
+    QObject::connect(poll.get(), &QTimer::timeout, [timer = poll.get(), action, over] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (modal && modal != over) {
+            timer->stop();
+            action(modal);
+        }
+    });
+    poll->start();
+    return poll;
+}
+
 } // namespace
 
 // The rules of play: keys, the game tick, the pursuit, levels and the ends.
@@ -300,7 +317,8 @@ private slots:
         bool timersOffWhileOpen = false;
         QString title, text;
         int buttons = -1;
-        int width = 0, offCentre = -1;
+        int width = 0;
+        QPoint offCentre(-1, -1);
         whenModal([&](QWidget *modal) {
             auto *box = qobject_cast<PauseBox *>(modal);
             QVERIFY(box);
@@ -309,7 +327,7 @@ private slots:
             buttons = int(box->buttons().size());
             QTest::qWait(20); // the box lays itself out again once shown
             width = box->width();
-            offCentre = qAbs(box->geometry().center().x() - form->geometry().center().x());
+            offCentre = box->geometry().center() - form->geometry().center();
             timersOffWhileOpen = !chase->Timer1->isActive() && !chase->Timer2->isEnabled();
             if (closedBy == QLatin1String("ok"))
                 box->buttons().first()->click();
@@ -328,7 +346,8 @@ private slots:
         // icon and three buttons of at least 24 pixels each. Still centred over the game.
         const int titleBar = renderedTitleWidth(title) + 4 * 24;
         QVERIFY2(width >= titleBar, qPrintable(QStringLiteral("%1 < %2").arg(width).arg(titleBar)));
-        QVERIFY2(offCentre <= 1, qPrintable(QString::number(offCentre)));
+        QVERIFY2(qAbs(offCentre.x()) <= 1 && qAbs(offCentre.y()) <= 1,
+                 qPrintable(QStringLiteral("%1, %2").arg(offCentre.x()).arg(offCentre.y())));
         QVERIFY(timersOffWhileOpen);
         QVERIFY(chase->Timer1->isActive());
         QVERIFY(chase->Timer2->isEnabled());
@@ -352,6 +371,173 @@ private slots:
         chase->keyDown(Escape, 0);
         QCoreApplication::processEvents(); // ...until the game runs again
         QCOMPARE(score->text(), QStringLiteral("1"));
+    }
+
+    // The player looking away: the platform reports the program inactive (another program's
+    // window took the focus), or the window minimised.
+    static void lookAway(Form1 &window, const QString &how)
+    {
+        if (how == QLatin1String("minimised")) {
+            window.showMinimized();
+        } else {
+            QApplicationStateChangeEvent inactive(Qt::ApplicationInactive);
+            QCoreApplication::sendEvent(QCoreApplication::instance(), &inactive);
+        }
+    }
+
+    void lookingAwayPausesARunningGame_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("another window took the focus") << "focus";
+        QTest::newRow("minimised") << "minimised";
+    }
+    void lookingAwayPausesARunningGame()
+    {
+        QFETCH(QString, how);
+        form->show();
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        chase->newGame();
+        place(thief, cell(5, 5));
+        chase->on_Timer1_timeout();
+        const QPoint policemanAt = policeman->pos();
+        QString title;
+        bool timersOffWhileOpen = false;
+        int boxes = 0;
+        QPoint policemanWhileOpen;
+        const auto box = whenBoxOpens([&](QWidget *modal) {
+            title = modal->windowTitle();
+            boxes = int(form->findChildren<PauseBox *>().size());
+            QTest::qWait(100); // the pursuit would have stepped by now, were it running
+            timersOffWhileOpen = !chase->Timer1->isActive() && !chase->Timer2->isEnabled();
+            policemanWhileOpen = policeman->pos();
+            QTest::keyClick(modal, Qt::Key_Return);
+        });
+        chase->Timer1->setInterval(30);
+        lookAway(*form, how);
+        QTRY_VERIFY(!title.isEmpty());
+        QCOMPARE(title, QStringLiteral("Herní pauza"));
+        QCOMPARE(boxes, 1);
+        QVERIFY(timersOffWhileOpen);
+        QCOMPARE(policemanWhileOpen, policemanAt);
+        QVERIFY(chase->Timer1->isActive());
+        QVERIFY(chase->Timer2->isEnabled());
+        QCOMPARE(thief->pos(), cell(5, 5));
+        QCOMPARE(visiblePanels(*form), QSet<int>({1, 3}));
+        QTRY_VERIFY(!form->isMinimized()); // back in sight
+        QTRY_VERIFY(policeman->pos() != policemanAt); // and the game goes on
+    }
+
+    // With no game running, looking away opens nothing and starts nothing: Esc there would
+    // run the hidden board.
+    void lookingAwayWithNoGameDoesNothing_data()
+    {
+        QTest::addColumn<QString>("screen");
+        QTest::addColumn<QString>("how");
+        for (const char *how : {"focus", "minimised"}) {
+            QTest::addRow("menu before the first game, %s", how) << "menu" << how;
+            QTest::addRow("menu after a game, %s", how) << "menu after" << how;
+            QTest::addRow("caught panel, %s", how) << "caught" << how;
+            QTest::addRow("gave-up panel, %s", how) << "gaveup" << how;
+            QTest::addRow("settings, %s", how) << "settings" << how;
+        }
+    }
+    void lookingAwayWithNoGameDoesNothing()
+    {
+        QFETCH(QString, screen);
+        QFETCH(QString, how);
+        form->show();
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        if (screen != QLatin1String("menu")) {
+            chase->newGame();
+            place(thief, cell(2, 2));
+        }
+        if (screen == QLatin1String("caught")) {
+            place(policeman, cell(2, 2));
+            chase->on_Timer2_timeout();
+        } else if (screen == QLatin1String("gaveup")) {
+            chase->keyDown(Delete, 0);
+        } else if (screen != QLatin1String("menu")) {
+            chase->keyDown(Delete, 0);
+            if (screen == QLatin1String("settings"))
+                form->showOnly(7);
+            else
+                form->showMenuScreen();
+        }
+        const QSet<int> shown = visiblePanels(*form);
+        QVERIFY(!chase->Timer1->isActive() && !chase->Timer2->isEnabled());
+        bool opened = false;
+        const auto box = whenBoxOpens([&](QWidget *modal) {
+            opened = true;
+            static_cast<QDialog *>(modal)->reject();
+        });
+        lookAway(*form, how);
+        QTest::qWait(100);
+        QVERIFY(!opened);
+        QVERIFY(!chase->Timer1->isActive());
+        QVERIFY(!chase->Timer2->isEnabled());
+        QCOMPARE(visiblePanels(*form), shown);
+        QCOMPARE(thief->pos(), screen == QLatin1String("menu") ? cell(9, 9) : cell(2, 2));
+    }
+
+    // The focus going to one of the game's own boxes is no looking away, and while a box is open
+    // nothing the platform tells opens another: not over the pause box, nor over a dialog while
+    // the (hidden) board runs.
+    void noSecondBoxOverAnOpenOne_data()
+    {
+        QTest::addColumn<bool>("pauseBox");
+        QTest::newRow("the pause box") << true;
+        QTest::newRow("a dialog over the running board") << false;
+    }
+    void noSecondBoxOverAnOpenOne()
+    {
+        QFETCH(bool, pauseBox);
+        form->show();
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        chase->newGame();
+        bool boxActive = false;
+        bool second = false;
+        whenModal([&](QWidget *modal) {
+            modal->activateWindow();
+            boxActive = QTest::qWaitFor([modal] { return QGuiApplication::focusWindow() == modal->windowHandle(); });
+            const auto other = whenBoxOpens(
+                [&](QWidget *top) {
+                    second = true;
+                    top->close();
+                },
+                modal);
+            lookAway(*form, QStringLiteral("focus"));
+            QTest::qWait(50);
+            static_cast<QMessageBox *>(modal)->accept();
+        });
+        if (pauseBox)
+            chase->keyDown(Escape, 0);
+        else
+            QMessageBox::information(form.get(), QStringLiteral("Barva"), QString());
+        QVERIFY(boxActive);
+        QVERIFY(!second);
+        QVERIFY(chase->Timer1->isActive());
+        QVERIFY(chase->Timer2->isEnabled());
+    }
+
+    // The platform may tell the focus gone and back in one go, as it passes between two windows:
+    // by the time the event loop gets to it the player is back, and the game goes on.
+    void lookingAwayAndBackAtOnceOpensNothing()
+    {
+        form->show();
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        chase->newGame();
+        bool opened = false;
+        const auto box = whenBoxOpens([&](QWidget *modal) {
+            opened = true;
+            static_cast<QDialog *>(modal)->reject();
+        });
+        QApplicationStateChangeEvent inactive(Qt::ApplicationInactive);
+        QCoreApplication::sendEvent(QCoreApplication::instance(), &inactive);
+        QApplicationStateChangeEvent active(Qt::ApplicationActive);
+        QCoreApplication::sendEvent(QCoreApplication::instance(), &active);
+        QTest::qWait(50);
+        QVERIFY(!opened);
+        QVERIFY(chase->Timer1->isActive());
     }
 
     void capture_data()

@@ -15,6 +15,7 @@
 #include <QAbstractButton>
 #include <QCryptographicHash>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -343,6 +344,72 @@ private slots:
         // "Zloděj      Policista" stands on two lines.
         auto *legend = form.findChild<QLabel *>(QStringLiteral("Label21"));
         QCOMPARE(legend->heightForWidth(legend->width()) / QFontMetrics(legend->font()).height(), 2);
+    }
+
+    // A label's first line stands at the top of its inner area, the baseline one ascent below it,
+    // so a framed line keeps its descenders ("p", "ř", commas) above the lower border.
+    void textStartsAtTheTopOfTheBox_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("footer, credit line") << "Label2" << QString();
+        QTest::newRow("footer, a tip with descenders") << "Label2" << FooterTips::tip(1);
+        QTest::newRow("footer, the mail tip") << "Label2" << FooterTips::tip(0);
+        QTest::newRow("title") << "Label1" << QString();
+        QTest::newRow("unframed, wrapped") << "Label43" << QString();
+        QTest::newRow("unframed, sized to its text") << "Label41" << QString();
+    }
+    void textStartsAtTheTopOfTheBox()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, text);
+        Form1 form;
+        auto *label = form.findChild<QLabel *>(name);
+        QVERIFY(label);
+        for (QWidget *w = label; w; w = w->parentWidget())
+            w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        if (!text.isEmpty())
+            label->setText(text);
+        const QImage shot = label->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QRect inner = label->contentsRect();
+        const QColor back = shot.pixelColor(inner.topLeft()); // above any capital or accent
+        const QFontMetrics metrics(label->font());
+
+        // The first rows from the top that differ from the background, within one line's height.
+        const auto inkRows = [back, &metrics](const QImage &image, QPoint origin) {
+            int top = -1, bottom = -1;
+            for (int y = origin.y(); y < origin.y() + metrics.height() && y < image.height(); ++y)
+                for (int x = origin.x(); x < image.width(); ++x) {
+                    const QColor p = image.pixelColor(x, y);
+                    if (qAbs(p.red() - back.red()) + qAbs(p.green() - back.green()) + qAbs(p.blue() - back.blue()) > 150) {
+                        if (top < 0)
+                            top = y - origin.y();
+                        bottom = y - origin.y();
+                        break;
+                    }
+                }
+            return std::pair(top, bottom);
+        };
+
+        // The same text drawn unclipped into a box as wide as the label's inner area.
+        QImage free(inner.width(), metrics.height() * 8, QImage::Format_RGB32);
+        free.fill(back);
+        {
+            QPainter painter(&free);
+            painter.setFont(label->font());
+            painter.setPen(label->palette().color(QPalette::WindowText));
+            painter.drawText(free.rect(), int(label->alignment()) | Qt::TextWordWrap, label->text());
+        }
+        const auto [freeTop, freeBottom] = inkRows(free, QPoint(0, 0));
+        QVERIFY(freeTop >= 0);
+
+        const auto [top, bottom] = inkRows(shot.copy(inner), QPoint(0, 0));
+        QCOMPARE(top, freeTop);
+        QCOMPARE(bottom, freeBottom);
+        // The descenders fit inside the border.
+        QVERIFY2(freeBottom < inner.height(),
+                 qPrintable(QStringLiteral("ink down to row %1 of %2").arg(freeBottom).arg(inner.height())));
     }
 
     void helpPicturesAreTheDefaults()

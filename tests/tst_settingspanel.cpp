@@ -22,9 +22,12 @@
 #include <QImageWriter>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -329,6 +332,44 @@ private slots:
         // Every column holds something, so the check above measured real texts.
         QCOMPARE(shown.size(), 4);
         QVERIFY2(!shown.contains(QString()), qPrintable(shown.join(QStringLiteral(" | "))));
+    }
+
+    // The side bar shows its entries whole, without a scroll bar under them, and a folder's
+    // type reads in Czech as the rest of the dialog does.
+    void fileDialogSideBarAndFolderType()
+    {
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        QVERIFY(QDir(folder.path()).mkdir(QStringLiteral("písně")));
+        // A home folder with a long name, as the side bar's second entry.
+        const QString home = folder.filePath(QStringLiteral("Domovská složka hráče"));
+        QVERIFY(QDir().mkdir(home));
+        const QByteArray realHome = qgetenv("HOME");
+        qputenv("HOME", QFile::encodeName(home));
+        const auto restore = qScopeGuard([&] { qputenv("HOME", realHome); });
+        Form1 form;
+        form.show();
+        openSettings(form);
+        QString type;
+        int entries = 0, entryWidth = 0, room = 0, scrollRange = -1;
+        clickWithDialog(button(form, "Command11"), [&](QDialog *dialog) {
+            auto *files = qobject_cast<QFileDialog *>(dialog);
+            auto *view = dialog->findChild<QTreeView *>(QStringLiteral("treeView"));
+            auto *side = dialog->findChild<QListView *>(QStringLiteral("sidebar"));
+            QVERIFY(files && view && side);
+            files->setDirectory(folder.path());
+            QTRY_COMPARE(view->model()->rowCount(view->rootIndex()), 1);
+            QTest::qWait(20); // laid out
+            type = view->model()->index(0, 2, view->rootIndex()).data().toString();
+            entries = side->model()->rowCount();
+            entryWidth = side->sizeHintForColumn(0);
+            room = side->viewport()->width();
+            scrollRange = side->horizontalScrollBar()->maximum();
+        });
+        QCOMPARE(type, QStringLiteral("Složka"));
+        QVERIFY(entries >= 2); // the computer and the home folder
+        QVERIFY2(entryWidth <= room, qPrintable(QStringLiteral("%1 > %2").arg(entryWidth).arg(room)));
+        QCOMPARE(scrollRange, 0);
     }
 
     void musicDialogFillsTheTextBox()

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The game under a real X11 window manager, openbox:
-#   windowmanager.sh BINARY ASSETS WMCLIENT title|maximise|close|closepause
+#   windowmanager.sh BINARY ASSETS WMCLIENT title|maximise|close|closepause|lookaway|lookawaymenu|centred
 . "$(dirname "$0")/../faults/lib.sh"
 binary=$1
 assets=$2
@@ -28,6 +28,17 @@ frame() {
     xwininfo -id "$1" | awk '/Absolute upper-left X/ {x = $NF} /Absolute upper-left Y/ {y = $NF} END {print x, y}'
 }
 
+# Screenshot of the window's client area, as lib.sh's, but placed by xwininfo: under a reparenting
+# window manager xdotool counts the frame's offset twice.
+shot() {
+    local geometry
+    geometry=$(xwininfo -id "$window" 2>/dev/null) || return 1
+    local x y
+    x=$(awk '/Absolute upper-left X/ {print $NF}' <<<"$geometry")
+    y=$(awk '/Absolute upper-left Y/ {print $NF}' <<<"$geometry")
+    timeout 10 import -window root -crop "498x404+$x+$y" +repage "$work/$1.png"
+}
+
 # Screenshot of the title bar above a client window: title_bar WINDOW NAME
 title_bar() {
     local fx fy fw fh cx cy
@@ -46,6 +57,30 @@ wait_active() {
         sleep 0.1
     done
 }
+
+# Maps another program's window and gives it the focus, as a player clicking a chat would; its id lands in $other.
+look_away() {
+    "$wmclient" window "Jiné okno" >"$work/other.id" &
+    pids+=($!)
+    within 5 test -s "$work/other.id" || fail "no other window"
+    other=$(cat "$work/other.id")
+    # Once the window manager has taken the window on, it hands it the focus when asked.
+    within 5 managed "$other" || fail "the window manager did not take on the other window"
+    within 5 activated "$other" || fail "the other window did not get the focus"
+}
+managed() { xprop -id "$1" WM_STATE 2>/dev/null | grep -q 'window state: Normal'; }
+# Asks for the focus for a window, and tells whether it has it half a second later.
+activated() {
+    xdotool windowactivate "$1" 2>/dev/null || true
+    sleep 0.5
+    xprop -root _NET_ACTIVE_WINDOW | grep -qi "$(printf '0x%x' "$1")\$"
+}
+
+# Whether a box of that title is up.
+box_open() { xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1; }
+
+# The board's pixels, the pause box standing over them included.
+board_changed() { [ "$(differ "$1" 10 50 324 324 "$2" 10 50)" != 0 ]; }
 
 pause() {
     new_game
@@ -118,6 +153,59 @@ close | closepause)
     sleep 0.3
     "$wmclient" close "$window" || fail "no close request sent"
     ends_cleanly "the window manager closed the window"
+    ;;
+lookaway)
+    new_game
+    look_away
+    # The game pauses as Esc pauses it, and leaves the focus where the player put it.
+    wait_window "Herní pauza"
+    sleep 0.3
+    xprop -root _NET_ACTIVE_WINDOW | grep -qi "$(printf '0x%x' "$other")\$" || fail "the pause box took the focus"
+    shot away
+    sleep 9
+    shot away-9s
+    board_changed away away-9s && fail "the board moved while the player looked away"
+    box_open "Herní pauza" || fail "the pause box closed by itself"
+    kill -0 "$game" 2>/dev/null || fail "the game ended while the player looked away"
+    # Back: the box stands in front of the window and takes Enter; the policeman moves again.
+    xdotool windowactivate "$window"
+    wait_active "$box"
+    box_key Return
+    shot back
+    shot_until moving 3 board_changed back moving || fail "the policeman did not move after the pause"
+    echo "paused for 9 s while another window had the focus; going on after Enter"
+    ;;
+lookawaymenu)
+    shot menu
+    look_away
+    sleep 2
+    box_open "Herní pauza" && fail "looking away from the menu opened the pause box"
+    xdotool windowactivate "$window"
+    wait_active "$window"
+    sleep 1
+    shot menu-back
+    # The menu screen, not the hidden board set going.
+    [ "$(differ menu 0 0 498 370 menu-back 0 0)" = 0 ] || fail "the menu changed while the player looked away"
+    box_open "Herní pauza" && fail "coming back to the menu opened the pause box"
+    echo "looking away from the menu opened nothing"
+    ;;
+centred)
+    # The frame, title bar included, in the middle of the screen; the pause box in the middle of the window.
+    read -r fx fy fw fh cx cy < <(frame "$window")
+    read -r sw sh < <(xdotool getdisplaygeometry)
+    dx=$((2 * fx + fw - sw))
+    dy=$((2 * fy + fh - sh))
+    [ "${dx#-}" -le 4 ] && [ "${dy#-}" -le 4 ] || fail "frame ${fw}x$fh at $fx,$fy is not centred on ${sw}x$sh"
+    [ "$cy" -gt "$fy" ] || fail "no title bar above the window"
+    pause
+    read -r bx by bw bh bcx bcy < <(frame "$box")
+    read -r bcw bch < <(xdotool getwindowgeometry "$box" | sed -n 's/^ *Geometry: \([0-9]*\)x\([0-9]*\)/\1 \2/p')
+    # Client areas centred over each other, to within 2 pixels.
+    dx=$((2 * bcx + bcw - 2 * cx - 498))
+    dy=$((2 * bcy + bch - 2 * cy - 404))
+    [ "${dx#-}" -le 4 ] && [ "${dy#-}" -le 4 ] || fail "the pause box at $bcx,$bcy (${bcw}x$bch) is not centred over the window at $cx,$cy"
+    box_key Return
+    echo "frame ${fw}x$fh at $fx,$fy on ${sw}x$sh; pause box centred over the window"
     ;;
 *) fail "unknown check $check" ;;
 esac
