@@ -62,11 +62,10 @@ QByteArray MusicFile::read(const QString &path)
 bool MusicFile::isCompleteMidi(const QByteArray &bytes)
 {
     static constexpr qsizetype ChunkHeader = 8;
-    static constexpr quint32 MinHeaderLength = 6;
-    if (bytes.size() < ChunkHeader + MinHeaderLength || !bytes.startsWith("MThd"))
-        return false;
-    const quint32 headerLength = bigEndian(bytes, 4, 4);
-    if (headerLength < MinHeaderLength || headerLength > quint32(bytes.size() - ChunkHeader))
+    // FluidSynth reads six bytes of header and the tracks right after them, whatever
+    // the length's upper bytes say: so do we, so both see the same tracks.
+    static constexpr qsizetype Header = ChunkHeader + 6;
+    if (bytes.size() < Header || !bytes.startsWith("MThd") || bytes.at(7) != 6)
         return false;
     const quint32 format = bigEndian(bytes, 8, 2);
     const quint32 tracks = bigEndian(bytes, 10, 2);
@@ -75,7 +74,7 @@ bool MusicFile::isCompleteMidi(const QByteArray &bytes)
         return false;
 
     quint32 trackChunks = 0;
-    qsizetype at = ChunkHeader + headerLength;
+    qsizetype at = Header;
     // Whatever follows the last track is ignored, as players do.
     while (trackChunks < tracks) {
         if (bytes.size() - at < ChunkHeader)

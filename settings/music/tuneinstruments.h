@@ -7,13 +7,16 @@
 #include <optional>
 
 // Which SoundFont presets a Standard MIDI File can ask FluidSynth for, and which
-// keys of each, so that only those need loading. A superset, never less: a file
-// this cannot read with certainty gets no answer, and then everything is loaded.
+// keys of each, so that only those need loading. A superset, never less: what
+// FluidSynth's own player sends for the tune (TuneWalk), whatever order it comes in.
+// A tune that does not walk to its end in time gets no answer, and then everything
+// is loaded.
 class TuneInstruments
 {
 public:
     using Keys = std::bitset<128>;
 
+    // On a thread where FluidSynth may run; a few milliseconds for the game's tune.
     static std::optional<TuneInstruments> scan(const QByteArray &smf);
     // Every key of every program in every bank: for a tune that cannot be scanned.
     static TuneInstruments all();
