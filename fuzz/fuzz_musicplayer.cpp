@@ -13,8 +13,9 @@
 
 namespace {
 
-// About three seconds of music: long enough to reach the tune's later events.
-constexpr int Blocks = 128;
+// About a second of music: the tune's readers have targets of their own (fuzz_tuneinstruments,
+// fuzz_musicfile); this one is for what plays it.
+constexpr int Blocks = 8;
 const QString SoundFont = QStringLiteral("/usr/share/sounds/sf2/TimGM6mb.sf2");
 
 std::unique_ptr<FuzzSupport::ScratchFile> scratch;

@@ -1,7 +1,6 @@
 #include "tuneinstruments.h"
 
 #include "musicfile.h"
-#include "tunewalk.h"
 
 namespace {
 
@@ -52,7 +51,7 @@ TuneInstruments::Keys TuneInstruments::keys(int bank, int program) const
     return keys;
 }
 
-std::optional<TuneInstruments> TuneInstruments::scan(const QByteArray &smf)
+std::optional<TuneInstruments> TuneInstruments::scan(const QByteArray &smf, std::chrono::milliseconds deadline)
 {
     // FluidSynth only ever sees a file that passed the file check.
     if (!MusicFile::isCompleteMidi(smf))
@@ -81,7 +80,7 @@ std::optional<TuneInstruments> TuneInstruments::scan(const QByteArray &smf)
             found.m_programs[channel].set(size_t(event.data));
         else if (event.type == TuneWalk::Event::ControlChange && (event.data == 0 || event.data == 32))
             found.m_anyBank = true;
-    });
+    }, deadline);
     // Not to the end, or nothing came of it (FluidSynth may have refused the file): then
     // the whole font, as for a tune nobody read.
     if (walked != TuneWalk::Result::Finished || !heard || strange)

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "tunewalk.h"
+
 #include <QByteArray>
 
 #include <array>
 #include <bitset>
+#include <chrono>
 #include <optional>
 
 // Which SoundFont presets a Standard MIDI File can ask FluidSynth for, and which
@@ -17,7 +20,8 @@ public:
     using Keys = std::bitset<128>;
 
     // On a thread where FluidSynth may run; a few milliseconds for the game's tune.
-    static std::optional<TuneInstruments> scan(const QByteArray &smf);
+    static std::optional<TuneInstruments> scan(const QByteArray &smf,
+                                               std::chrono::milliseconds deadline = TuneWalk::Deadline);
     // Every key of every program in every bank: for a tune that cannot be scanned.
     static TuneInstruments all();
     // Only what every channel starts on, with any key.
