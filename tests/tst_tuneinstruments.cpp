@@ -298,6 +298,8 @@ void TestTuneInstruments::fileCheckReadsWhereFluidSynthReads_data()
     QTest::newRow("length 8, padded") << B("MThd\0\0\0\x08\0\0\0\1\1\xe0\0\0") + trackChunk(Guitar + EndOfTrack)
                                       << false;
     QTest::newRow("track length past the end") << tune(Guitar).chopped(1) << false;
+    // Found by fuzz_musicfile: FluidSynth plays any format.
+    QTest::newRow("format 0xf8ff") << B("MThd\0\0\0\6\xf8\xff\0\1\1\xe0") + trackChunk(Guitar + EndOfTrack) << true;
 }
 
 void TestTuneInstruments::fileCheckReadsWhereFluidSynthReads()

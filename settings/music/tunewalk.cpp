@@ -9,7 +9,9 @@ namespace {
 // Low: the player's clock follows the rendered samples, so fewer samples a second
 // walk the same tune in fewer, equally cheap blocks.
 constexpr double SampleRate = 8000;
-// The fastest FluidSynth plays a tune: its events come in the same order.
+// The fastest FluidSynth plays a tune. Each track's events come in their order, the
+// same events as at the tune's own speed; only tracks interleave in bigger steps,
+// which what is collected (sets per channel) does not mind.
 constexpr double Speed = 1000;
 constexpr int BlockFrames = 1024;
 
