@@ -27,12 +27,14 @@ int onEvent(void *walk, fluid_midi_event_t *event)
     const auto *walker = static_cast<const Walker *>(walk);
     const FluidLibrary *fl = walker->fl;
     const int type = fl->fluid_midi_event_get_type(event);
-    const int data = type == TuneWalk::Event::ControlChange   ? fl->fluid_midi_event_get_control(event)
-                     : type == TuneWalk::Event::ProgramChange ? fl->fluid_midi_event_get_program(event)
-                                              : fl->fluid_midi_event_get_key(event);
+    int data = fl->fluid_midi_event_get_key(event);
+    if (type == TuneWalk::Event::ControlChange)
+        data = fl->fluid_midi_event_get_control(event);
+    else if (type == TuneWalk::Event::ProgramChange)
+        data = fl->fluid_midi_event_get_program(event);
     (*walker->visit)(TuneWalk::Event{type, fl->fluid_midi_event_get_channel(event), data});
     // On to the synth as the engine's player would: it has nothing to sound with.
-    return walker->fl->fluid_synth_handle_midi_event(walker->synth, event);
+    return fl->fluid_synth_handle_midi_event(walker->synth, event);
 }
 
 } // namespace
