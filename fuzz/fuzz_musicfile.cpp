@@ -6,6 +6,7 @@
 #include "tunewalk.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 
 #include <cstdint>
 #include <cstdlib>
@@ -23,6 +24,9 @@ std::unique_ptr<FuzzSupport::ScratchFile> scratch;
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
     FuzzSupport::setUpQt<QCoreApplication>(argc, argv);
+    // In memory where there is room: a busy disk stalled a write past the second an input has.
+    if (QFileInfo(QStringLiteral("/dev/shm")).isWritable())
+        qputenv("TMPDIR", "/dev/shm");
     scratch = std::make_unique<FuzzSupport::ScratchFile>(QStringLiteral("hudba.mid"));
     const FluidLibrary *fl = FluidLibrary::get();
     if (!fl)

@@ -4,6 +4,7 @@
 #include "musicfile.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 
 #include <cmath>
 #include <cstdint>
@@ -26,6 +27,9 @@ std::unique_ptr<MediaPlayer> player;
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
     FuzzSupport::setUpQt<QCoreApplication>(argc, argv);
+    // In memory where there is room: a busy disk stalled a write past the second an input has.
+    if (QFileInfo(QStringLiteral("/dev/shm")).isWritable())
+        qputenv("TMPDIR", "/dev/shm");
     scratch = std::make_unique<FuzzSupport::ScratchFile>(QStringLiteral("hudba.mid"));
     // Loading the SoundFont takes longer than an input may: done once.
     player = std::make_unique<MediaPlayer>(MediaPlayer::Output::Offline, QStringList{SoundFont});
