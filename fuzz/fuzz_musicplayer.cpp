@@ -4,6 +4,7 @@
 #include "musicfile.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 
 #include <cmath>
 #include <cstdint>
@@ -13,8 +14,9 @@
 
 namespace {
 
-// About three seconds of music: long enough to reach the tune's later events.
-constexpr int Blocks = 128;
+// About a second of music: the tune's readers have targets of their own (fuzz_tuneinstruments,
+// fuzz_musicfile); this one is for what plays it.
+constexpr int Blocks = 8;
 const QString SoundFont = QStringLiteral("/usr/share/sounds/sf2/TimGM6mb.sf2");
 
 std::unique_ptr<FuzzSupport::ScratchFile> scratch;
@@ -25,6 +27,9 @@ std::unique_ptr<MediaPlayer> player;
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
     FuzzSupport::setUpQt<QCoreApplication>(argc, argv);
+    // In memory where there is room: a busy disk stalled a write past the second an input has.
+    if (QFileInfo(QStringLiteral("/dev/shm")).isWritable())
+        qputenv("TMPDIR", "/dev/shm");
     scratch = std::make_unique<FuzzSupport::ScratchFile>(QStringLiteral("hudba.mid"));
     // Loading the SoundFont takes longer than an input may: done once.
     player = std::make_unique<MediaPlayer>(MediaPlayer::Output::Offline, QStringList{SoundFont});

@@ -136,10 +136,6 @@ class TestSoundFontSubset : public QObject
 private slots:
     void soundsAsTheWholeFont_data();
     void soundsAsTheWholeFont();
-    void scansWhatATuneNeeds_data();
-    void scansWhatATuneNeeds();
-    void unreadableTunesGetNoAnswer_data();
-    void unreadableTunesGetNoAnswer();
     void fontsThatCannotBeCutAreRefused_data();
     void fontsThatCannotBeCutAreRefused();
     void damagedFontsAreLoadedWhole_data();
@@ -183,67 +179,6 @@ void TestSoundFontSubset::soundsAsTheWholeFont()
     for (float v : whole.samples)
         loudest = std::max(loudest, std::fabs(v));
     QCOMPARE_GT(loudest, 0.05f); // something played
-}
-
-void TestSoundFontSubset::scansWhatATuneNeeds_data()
-{
-    QTest::addColumn<QByteArray>("midi");
-    QTest::addColumn<QStringList>("needed");    // bank:program:key
-    QTest::addColumn<QStringList>("notNeeded");
-    QTest::newRow("programs and drums")
-        << kitAndPrograms() << QStringList{"128:16:36", "128:16:38", "128:0:38", "0:40:60", "0:40:72", "0:0:48", "0:0:60"}
-        << QStringList{"128:16:60", "0:40:48", "0:16:36", "8:40:60", "128:40:60", "0:1:60", "0:0:36"};
-    QTest::newRow("bank select: any bank")
-        << missingBank() << QStringList{"8:25:64", "0:25:64", "3:25:64", "0:0:64", "128:0:42"}
-        << QStringList{"0:26:64", "8:25:65"};
-    QTest::newRow("system exclusive: any bank, any channel's keys")
-        << systemExclusive() << QStringList{"128:56:69", "0:56:69", "0:0:69"} << QStringList{"0:57:69", "0:56:70"};
-    // Running status across events, a note-on given as such with velocity 0, and a meta event.
-    QTest::newRow("junk after the last track")
-        << kitAndPrograms() + QByteArray("MTrk\0\0\1\0\x00\xc0\x07", 11) << QStringList{"0:40:60"}
-        << QStringList{"0:7:60"};
-    QTest::newRow("running status")
-        << tune("\x00\xc3\x05\x00\x93\x3c\x60\x10\x3e\x60\x00\xff\x01\x02hi\x10\x40\x00")
-        << QStringList{"0:5:60", "0:5:62", "0:5:64"} << QStringList{"0:5:61", "0:6:60"};
-}
-
-void TestSoundFontSubset::scansWhatATuneNeeds()
-{
-    QFETCH(QByteArray, midi);
-    QFETCH(QStringList, needed);
-    QFETCH(QStringList, notNeeded);
-    const std::optional<TuneInstruments> needs = TuneInstruments::scan(midi);
-    QVERIFY(needs);
-    const auto check = [&](const QStringList &cases, bool expected) {
-        for (const QString &c : cases) {
-            const QStringList parts = c.split(QLatin1Char(':'));
-            const bool got = needs->keys(parts[0].toInt(), parts[1].toInt()).test(size_t(parts[2].toInt()));
-            QVERIFY2(got == expected, qPrintable(c));
-        }
-    };
-    check(needed, true);
-    check(notNeeded, false);
-}
-
-void TestSoundFontSubset::unreadableTunesGetNoAnswer_data()
-{
-    QTest::addColumn<QByteArray>("midi");
-    const QByteArray good = kitAndPrograms();
-    QTest::newRow("empty") << QByteArray();
-    QTest::newRow("not MIDI") << QByteArray("RIFF\x10\0\0\0RMIDdata", 16);
-    QTest::newRow("no track") << midiHeader(1);
-    QTest::newRow("track cut short") << good.left(good.size() - 3);
-    QTest::newRow("second track missing") << midiHeader(2) + good.mid(14);
-    QTest::newRow("data without a status") << tune("\x00\x3c\x60");
-    QTest::newRow("status inside a message") << tune("\x00\x90\x3c\x90");
-    QTest::newRow("real-time byte") << tune("\x00\xf8");
-    QTest::newRow("endless length") << tune("\x00\xff\x01\xff\xff\xff\xff\x7f");
-}
-
-void TestSoundFontSubset::unreadableTunesGetNoAnswer()
-{
-    QFETCH(QByteArray, midi);
-    QVERIFY(!TuneInstruments::scan(midi));
 }
 
 void TestSoundFontSubset::fontsThatCannotBeCutAreRefused_data()

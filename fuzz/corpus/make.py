@@ -85,6 +85,16 @@ copy("music", "hudba-start.mid", "assets/hudba.mid")
 with open(os.path.join(here, "music", "hudba-start.mid"), "r+b") as f:
     f.truncate(1024)  # the start of the game's tune, cut off
 put("music", "zero-ticks.mid", midi([b"\x00\xc0\x00\x00\xff\x2f\x00"]))
+# Where readers part ways with FluidSynth: a header length ending in 6 (the tracks still
+# start at byte 14), running status after a meta event and after system exclusive, a
+# chunk before the track, more than 128 tracks, and days of silence before a note.
+guitar = b"\x00\xc0\x19\x00\x90\x40\x60\x83\x60\x80\x40\x40"
+put("music", "header-length-106.mid", midi([guitar + end]).replace(b"\0\0\0\x06", b"\0\0\x01\x06", 1))
+put("music", "running-status-after-meta.mid", midi([b"\x00\xc0\x05\x00\x90\x3c\x60\x00\xff\x01\x01h\x00\x01\x02\x00\xff" + guitar + end]))
+put("music", "running-status-after-sysex.mid", midi([b"\x00\xc0\x05\x00\x90\x3c\x60\x00\xf0\x01\xf7\x00\x03\x00\x00\xff" + guitar + end]))
+put("music", "chunk-before-track.mid", midi([guitar + end]).replace(b"MTrk", b"Junk\0\0\0\x02xxMTrk", 1))
+put("music", "many-tracks.mid", midi([b"\x00\x90\x3c\x60\x60\x80\x3c\x40" + end] * 129 + [guitar + end]))
+put("music", "days-of-silence.mid", midi([b"\x00\xff\x51\x03\xff\xff\xff\xff\xff\xff\x7f" + guitar[1:] + end], fmt=0, division=1))
 
 
 def soundfont(presets, instruments, samples, points, version=2):

@@ -71,6 +71,14 @@ bool FluidLibrary::load()
     resolve(fluid_player_get_status, "fluid_player_get_status");
     resolve(fluid_player_get_total_ticks, "fluid_player_get_total_ticks");
     resolve(fluid_player_get_current_tick, "fluid_player_get_current_tick");
+    resolve(fluid_player_set_playback_callback, "fluid_player_set_playback_callback");
+    resolve(fluid_player_set_tempo, "fluid_player_set_tempo");
+    resolve(fluid_synth_handle_midi_event, "fluid_synth_handle_midi_event");
+    resolve(fluid_midi_event_get_type, "fluid_midi_event_get_type");
+    resolve(fluid_midi_event_get_channel, "fluid_midi_event_get_channel");
+    resolve(fluid_midi_event_get_key, "fluid_midi_event_get_key");
+    resolve(fluid_midi_event_get_control, "fluid_midi_event_get_control");
+    resolve(fluid_midi_event_get_program, "fluid_midi_event_get_program");
     resolve(new_fluid_audio_driver2, "new_fluid_audio_driver2");
     resolve(delete_fluid_audio_driver, "delete_fluid_audio_driver");
     return complete;

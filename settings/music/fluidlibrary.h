@@ -43,6 +43,14 @@ public:
     decltype(&::fluid_player_get_status) fluid_player_get_status = nullptr;
     decltype(&::fluid_player_get_total_ticks) fluid_player_get_total_ticks = nullptr;
     decltype(&::fluid_player_get_current_tick) fluid_player_get_current_tick = nullptr;
+    decltype(&::fluid_player_set_playback_callback) fluid_player_set_playback_callback = nullptr;
+    decltype(&::fluid_player_set_tempo) fluid_player_set_tempo = nullptr;
+    decltype(&::fluid_synth_handle_midi_event) fluid_synth_handle_midi_event = nullptr;
+    decltype(&::fluid_midi_event_get_type) fluid_midi_event_get_type = nullptr;
+    decltype(&::fluid_midi_event_get_channel) fluid_midi_event_get_channel = nullptr;
+    decltype(&::fluid_midi_event_get_key) fluid_midi_event_get_key = nullptr;
+    decltype(&::fluid_midi_event_get_control) fluid_midi_event_get_control = nullptr;
+    decltype(&::fluid_midi_event_get_program) fluid_midi_event_get_program = nullptr;
     decltype(&::new_fluid_audio_driver2) new_fluid_audio_driver2 = nullptr;
     decltype(&::delete_fluid_audio_driver) delete_fluid_audio_driver = nullptr;
 

@@ -62,20 +62,19 @@ QByteArray MusicFile::read(const QString &path)
 bool MusicFile::isCompleteMidi(const QByteArray &bytes)
 {
     static constexpr qsizetype ChunkHeader = 8;
-    static constexpr quint32 MinHeaderLength = 6;
-    if (bytes.size() < ChunkHeader + MinHeaderLength || !bytes.startsWith("MThd"))
+    // FluidSynth reads six bytes of header and the tracks right after them, whatever
+    // the length's upper bytes say: so do we, so both see the same tracks.
+    static constexpr qsizetype Header = ChunkHeader + 6;
+    if (bytes.size() < Header || !bytes.startsWith("MThd") || bytes.at(7) != 6)
         return false;
-    const quint32 headerLength = bigEndian(bytes, 4, 4);
-    if (headerLength < MinHeaderLength || headerLength > quint32(bytes.size() - ChunkHeader))
-        return false;
-    const quint32 format = bigEndian(bytes, 8, 2);
     const quint32 tracks = bigEndian(bytes, 10, 2);
     const quint32 division = bigEndian(bytes, 12, 2);
-    if (format > 2 || tracks == 0 || division == 0)
+    // The format is not checked: FluidSynth plays any.
+    if (tracks == 0 || division == 0)
         return false;
 
     quint32 trackChunks = 0;
-    qsizetype at = ChunkHeader + headerLength;
+    qsizetype at = Header;
     // Whatever follows the last track is ignored, as players do.
     while (trackChunks < tracks) {
         if (bytes.size() - at < ChunkHeader)

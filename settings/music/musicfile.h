@@ -16,6 +16,7 @@ public:
     // The whole file when it is a complete Standard MIDI File, else empty.
     static QByteArray read(const QString &path);
 
-    // Header and chunk structure intact (catches truncated and foreign files).
+    // Header and chunk structure intact (catches truncated and foreign files), read where
+    // FluidSynth reads them: what passes may go to FluidSynth, which then reads the events.
     static bool isCompleteMidi(const QByteArray &bytes);
 };

@@ -1,68 +1,12 @@
 #include "tuneinstruments.h"
 
-#include <cstdint>
+#include "musicfile.h"
 
 namespace {
 
 // FluidSynth's default: channel 10 plays drums, from bank 128.
 constexpr int DrumChannel = 9;
 constexpr int DrumBank = 128;
-
-class Reader
-{
-public:
-    Reader(const uint8_t *at, const uint8_t *end) : m_at(at), m_end(end) {}
-
-    bool atEnd() const { return m_at >= m_end; }
-    bool byte(uint8_t &v)
-    {
-        if (m_at >= m_end)
-            return false;
-        v = *m_at++;
-        return true;
-    }
-    bool peek(uint8_t &v) const
-    {
-        if (m_at >= m_end)
-            return false;
-        v = *m_at;
-        return true;
-    }
-    bool skip(uint32_t n)
-    {
-        if (uint64_t(m_end - m_at) < n)
-            return false;
-        m_at += n;
-        return true;
-    }
-    bool be32(uint32_t &v)
-    {
-        if (m_end - m_at < 4)
-            return false;
-        v = uint32_t(m_at[0]) << 24 | uint32_t(m_at[1]) << 16 | uint32_t(m_at[2]) << 8 | m_at[3];
-        m_at += 4;
-        return true;
-    }
-    // A variable-length quantity: at most four bytes.
-    bool vlq(uint32_t &v)
-    {
-        v = 0;
-        for (int i = 0; i < 4; ++i) {
-            uint8_t b;
-            if (!byte(b))
-                return false;
-            v = v << 7 | (b & 0x7f);
-            if (!(b & 0x80))
-                return true;
-        }
-        return false;
-    }
-    const uint8_t *position() const { return m_at; }
-
-private:
-    const uint8_t *m_at;
-    const uint8_t *m_end;
-};
 
 } // namespace
 
@@ -107,78 +51,39 @@ TuneInstruments::Keys TuneInstruments::keys(int bank, int program) const
     return keys;
 }
 
-std::optional<TuneInstruments> TuneInstruments::scan(const QByteArray &smf)
+std::optional<TuneInstruments> TuneInstruments::scan(const QByteArray &smf, std::chrono::milliseconds deadline)
 {
-    const auto *data = reinterpret_cast<const uint8_t *>(smf.constData());
-    Reader file(data, data + smf.size());
-    uint32_t id = 0;
-    uint32_t length = 0;
-    if (!file.be32(id) || id != 0x4d546864 /* MThd */ || !file.be32(length) || length < 6)
+    // FluidSynth only ever sees a file that passed the file check.
+    if (!MusicFile::isCompleteMidi(smf))
         return std::nullopt;
-    const uint8_t *header = file.position();
-    const int tracks = header[2] << 8 | header[3];
-    if (tracks == 0 || !file.skip(length))
-        return std::nullopt;
-
     TuneInstruments found;
-    // The tracks the header counts; whatever follows them is not played.
-    for (int scanned = 0; scanned < tracks;) {
-        if (!file.be32(id) || !file.be32(length))
-            return std::nullopt;
-        const uint8_t *start = file.position();
-        if (!file.skip(length))
-            return std::nullopt; // cut short: what FluidSynth makes of it is not for us to guess
-        if (id != 0x4d54726b /* MTrk */)
-            continue;
-        ++scanned;
-        Reader track(start, start + length);
-        uint8_t running = 0;
-        while (!track.atEnd()) {
-            uint32_t delta;
-            uint8_t status;
-            if (!track.vlq(delta) || !track.peek(status))
-                return std::nullopt;
-            if (status & 0x80)
-                track.byte(status);
-            else if (running)
-                status = running;
-            else
-                return std::nullopt;
-
-            if (status == 0xff) {
-                uint8_t type;
-                uint32_t n;
-                if (!track.byte(type) || !track.vlq(n) || !track.skip(n))
-                    return std::nullopt;
-                if (type == 0x2f)
-                    break; // end of track
-                continue;
-            }
-            if (status == 0xf0 || status == 0xf7) {
-                uint32_t n;
-                if (!track.vlq(n) || !track.skip(n))
-                    return std::nullopt;
-                found.m_anyBank = true;
-                continue;
-            }
-            if (status >= 0xf0)
-                return std::nullopt; // not in a file
-            running = status;
-            const int kind = status & 0xf0;
-            const int channel = status & 0x0f;
-            uint8_t first = 0;
-            uint8_t second = 0;
-            if (!track.byte(first) || (first & 0x80))
-                return std::nullopt;
-            if (kind != 0xc0 && kind != 0xd0 && (!track.byte(second) || (second & 0x80)))
-                return std::nullopt;
-            if (kind == 0xc0)
-                found.m_programs[size_t(channel)].set(first);
-            else if (kind == 0x90)
-                found.m_played[size_t(channel)].set(first);
-            else if (kind == 0xb0 && (first == 0 || first == 32))
-                found.m_anyBank = true;
+    bool heard = false;
+    bool strange = false;
+    const TuneWalk::Result walked = TuneWalk::walk(smf, [&](const TuneWalk::Event &event) {
+        heard = true;
+        if (event.type == TuneWalk::Event::SystemExclusive) {
+            found.m_anyBank = true;
+            return;
         }
-    }
+        const bool recorded = event.type == TuneWalk::Event::NoteOn || event.type == TuneWalk::Event::ProgramChange
+                              || event.type == TuneWalk::Event::ControlChange;
+        if (!recorded)
+            return; // tempo and the like: they choose no instrument
+        if (event.channel < 0 || event.channel >= Channels || event.data < 0 || event.data > 127) {
+            strange = true;
+            return;
+        }
+        const size_t channel = size_t(event.channel);
+        if (event.type == TuneWalk::Event::NoteOn)
+            found.m_played[channel].set(size_t(event.data));
+        else if (event.type == TuneWalk::Event::ProgramChange)
+            found.m_programs[channel].set(size_t(event.data));
+        else if (event.type == TuneWalk::Event::ControlChange && (event.data == 0 || event.data == 32))
+            found.m_anyBank = true;
+    }, deadline);
+    // Not to the end, or nothing came of it (FluidSynth may have refused the file): then
+    // the whole font, as for a tune nobody read.
+    if (walked != TuneWalk::Result::Finished || !heard || strange)
+        return std::nullopt;
     return found;
 }

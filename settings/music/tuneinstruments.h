@@ -1,20 +1,27 @@
 #pragma once
 
+#include "tunewalk.h"
+
 #include <QByteArray>
 
 #include <array>
 #include <bitset>
+#include <chrono>
 #include <optional>
 
 // Which SoundFont presets a Standard MIDI File can ask FluidSynth for, and which
-// keys of each, so that only those need loading. A superset, never less: a file
-// this cannot read with certainty gets no answer, and then everything is loaded.
+// keys of each, so that only those need loading. A superset, never less: what
+// FluidSynth's own player sends for the tune (TuneWalk), whatever order it comes in.
+// A tune that does not walk to its end in time gets no answer, and then everything
+// is loaded.
 class TuneInstruments
 {
 public:
     using Keys = std::bitset<128>;
 
-    static std::optional<TuneInstruments> scan(const QByteArray &smf);
+    // On a thread where FluidSynth may run; a few milliseconds for the game's tune.
+    static std::optional<TuneInstruments> scan(const QByteArray &smf,
+                                               std::chrono::milliseconds deadline = TuneWalk::Deadline);
     // Every key of every program in every bank: for a tune that cannot be scanned.
     static TuneInstruments all();
     // Only what every channel starts on, with any key.
