@@ -1,5 +1,4 @@
-#include "fluidlibrary.h"
-#include "fluidsubsetloader.h"
+#include "fluidrendering.h"
 #include "musicfixtures.h"
 #include "musicengine.h"
 #include "soundfontfixtures.h"
@@ -70,63 +69,6 @@ QByteArray readCut(const SoundFontSubset &subset)
     return subset.read(0, bytes.data(), subset.size()) ? bytes : QByteArray();
 }
 
-// Rendered as the music engine renders: its rate, voices and gain, block by block.
-struct Rendering
-{
-    std::vector<float> samples;
-    int presets = -1;
-};
-
-void quiet(int, const char *, void *) {}
-
-Rendering render(const QByteArray &midi, const QString &font, const SoundFontSubset *subset, double seconds)
-{
-    Rendering out;
-    const FluidLibrary *fl = FluidLibrary::get();
-    if (!fl)
-        return out;
-    fl->fluid_set_log_function(FLUID_WARN, quiet, nullptr); // the fallback from a missing bank is one
-    fluid_settings_t *settings = fl->new_fluid_settings();
-    fl->fluid_settings_setnum(settings, "synth.sample-rate", Rate);
-    fl->fluid_settings_setint(settings, "synth.cpu-cores", 1);
-    fl->fluid_settings_setint(settings, "synth.polyphony", MusicEngine::Polyphony);
-    fl->fluid_settings_setnum(settings, "synth.gain", MusicEngine::Gain);
-    fl->fluid_settings_setstr(settings, "player.timing-source", "sample");
-    fl->fluid_settings_setint(settings, "synth.dynamic-sample-loading", 0);
-    fluid_synth_t *synth = fl->new_fluid_synth(settings);
-    if (subset)
-        FluidSubsetLoader::install(fl, settings, synth);
-    const int id = FluidSubsetLoader::load(fl, synth, font, subset);
-    if (fluid_sfont_t *sfont = id == FLUID_FAILED ? nullptr : fl->fluid_synth_get_sfont_by_id(synth, id)) {
-        out.presets = 0;
-        fl->fluid_sfont_iteration_start(sfont);
-        while (fl->fluid_sfont_iteration_next(sfont))
-            ++out.presets;
-        fluid_player_t *player = fl->new_fluid_player(synth);
-        fl->fluid_player_add_mem(player, midi.constData(), size_t(midi.size()));
-        fl->fluid_player_set_loop(player, -1);
-        fl->fluid_player_play(player);
-        out.samples.resize(size_t(seconds * Rate) / 64 * 64 * 2);
-        for (size_t at = 0; at < out.samples.size(); at += 128)
-            fl->fluid_synth_write_float(synth, 64, out.samples.data() + at, 0, 2, out.samples.data() + at, 1, 2);
-        fl->delete_fluid_player(player);
-    }
-    fl->delete_fluid_synth(synth);
-    fl->delete_fluid_settings(settings);
-    return out;
-}
-
-// Says where they differ, if they do.
-QString difference(const Rendering &whole, const Rendering &cut)
-{
-    if (cut.samples.size() != whole.samples.size())
-        return QStringLiteral("%1 samples, the whole font %2").arg(cut.samples.size()).arg(whole.samples.size());
-    size_t first = 0;
-    while (first < whole.samples.size() && std::memcmp(&whole.samples[first], &cut.samples[first], sizeof(float)) == 0)
-        ++first;
-    return first == whole.samples.size() ? QString() : QStringLiteral("differs from frame %1").arg(first / 2);
-}
-
 } // namespace
 
 class TestSoundFontSubset : public QObject
@@ -167,13 +109,13 @@ void TestSoundFontSubset::soundsAsTheWholeFont()
     const std::unique_ptr<SoundFontSubset> subset = SoundFontSubset::make(Font, *needs);
     QVERIFY(subset);
 
-    const Rendering whole = render(midi, Font, nullptr, seconds);
-    const Rendering cut = render(midi, Font, subset.get(), seconds);
+    const Rendering whole = renderWithFluid(midi, Font, nullptr, seconds);
+    const Rendering cut = renderWithFluid(midi, Font, subset.get(), seconds);
     QVERIFY(!whole.samples.empty());
     QCOMPARE(cut.presets, subset->presets());
     QCOMPARE_LT(cut.presets, whole.presets / 4); // it really was the cut one that played
     QCOMPARE_GT(subset->presets(), 0);
-    const QString differs = difference(whole, cut);
+    const QString differs = renderingDifference(whole, cut);
     QVERIFY2(differs.isEmpty(), qPrintable(differs));
     float loudest = 0;
     for (float v : whole.samples)
@@ -338,11 +280,11 @@ void TestSoundFontSubset::oddFontsSoundAsTheWhole()
     QVERIFY(!cut.contains(QByteArray("\x29\0\xff\xff", 4))); // no reference to what is not there
     QVERIFY(!cut.contains(QByteArray("\x35\0\xff\xff", 4)));
 
-    const Rendering whole = render(tinyTune(), path, nullptr, 0.5);
-    const Rendering cutSound = render(tinyTune(), path, subset.get(), 0.5);
+    const Rendering whole = renderWithFluid(tinyTune(), path, nullptr, 0.5);
+    const Rendering cutSound = renderWithFluid(tinyTune(), path, subset.get(), 0.5);
     QCOMPARE(whole.presets, 4);
     QCOMPARE(cutSound.presets, 3); // the organ is left out
-    const QString differs = difference(whole, cutSound);
+    const QString differs = renderingDifference(whole, cutSound);
     QVERIFY2(differs.isEmpty(), qPrintable(differs));
     float loudest = 0;
     for (float v : whole.samples)

@@ -1,5 +1,4 @@
-#include "fluidlibrary.h"
-#include "fluidsubsetloader.h"
+#include "fluidrendering.h"
 #include "musicengine.h"
 #include "musicfile.h"
 #include "musicfixtures.h"
@@ -104,45 +103,6 @@ struct Exact
     qsizetype size;
 };
 
-void quiet(int, const char *, void *) {}
-
-// Rendered as the music engine renders, with the whole font or the cut one.
-std::vector<float> render(const QByteArray &midi, const SoundFontSubset *subset, double seconds, int *presets)
-{
-    std::vector<float> out;
-    const FluidLibrary *fl = FluidLibrary::get();
-    if (!fl)
-        return out;
-    fl->fluid_set_log_function(FLUID_WARN, quiet, nullptr);
-    fluid_settings_t *settings = fl->new_fluid_settings();
-    fl->fluid_settings_setnum(settings, "synth.sample-rate", MusicEngine::SampleRate);
-    fl->fluid_settings_setint(settings, "synth.cpu-cores", 1);
-    fl->fluid_settings_setint(settings, "synth.polyphony", MusicEngine::Polyphony);
-    fl->fluid_settings_setnum(settings, "synth.gain", MusicEngine::Gain);
-    fl->fluid_settings_setstr(settings, "player.timing-source", "sample");
-    fl->fluid_settings_setint(settings, "synth.dynamic-sample-loading", 0);
-    fluid_synth_t *synth = fl->new_fluid_synth(settings);
-    if (subset)
-        FluidSubsetLoader::install(fl, settings, synth);
-    const int id = FluidSubsetLoader::load(fl, synth, Font, subset);
-    if (fluid_sfont_t *sfont = id == FLUID_FAILED ? nullptr : fl->fluid_synth_get_sfont_by_id(synth, id)) {
-        *presets = 0;
-        fl->fluid_sfont_iteration_start(sfont);
-        while (fl->fluid_sfont_iteration_next(sfont))
-            ++*presets;
-        fluid_player_t *player = fl->new_fluid_player(synth);
-        fl->fluid_player_add_mem(player, midi.constData(), size_t(midi.size()));
-        fl->fluid_player_play(player);
-        out.resize(size_t(seconds * MusicEngine::SampleRate) / 64 * 64 * 2);
-        for (size_t at = 0; at < out.size(); at += 128)
-            fl->fluid_synth_write_float(synth, 64, out.data() + at, 0, 2, out.data() + at, 1, 2);
-        fl->delete_fluid_player(player);
-    }
-    fl->delete_fluid_synth(synth);
-    fl->delete_fluid_settings(settings);
-    return out;
-}
-
 } // namespace
 
 class TestTuneInstruments : public QObject
@@ -179,20 +139,15 @@ void TestTuneInstruments::soundsAsTheWholeFont()
     QVERIFY(needs);
     const std::unique_ptr<SoundFontSubset> subset = SoundFontSubset::make(Font, *needs);
     QVERIFY(subset);
-    int wholePresets = -1;
-    int cutPresets = -1;
-    const std::vector<float> whole = render(midi, nullptr, 2.0, &wholePresets);
-    const std::vector<float> cut = render(midi, subset.get(), 2.0, &cutPresets);
-    QVERIFY(!whole.empty());
-    QCOMPARE(cutPresets, subset->presets());
-    QCOMPARE_LT(cutPresets, wholePresets / 4); // the cut font played
-    QCOMPARE(cut.size(), whole.size());
-    size_t first = 0;
-    while (first < whole.size() && std::memcmp(&whole[first], &cut[first], sizeof(float)) == 0)
-        ++first;
-    QVERIFY2(first == whole.size(), qPrintable(QStringLiteral("differs from frame %1").arg(first / 2)));
+    const Rendering whole = renderWithFluid(midi, Font, nullptr, 2.0, false);
+    const Rendering cut = renderWithFluid(midi, Font, subset.get(), 2.0, false);
+    QVERIFY(!whole.samples.empty());
+    QCOMPARE(cut.presets, subset->presets());
+    QCOMPARE_LT(cut.presets, whole.presets / 4); // the cut font played
+    const QString differs = renderingDifference(whole, cut);
+    QVERIFY2(differs.isEmpty(), qPrintable(differs));
     float loudest = 0;
-    for (float v : whole)
+    for (float v : whole.samples)
         loudest = std::max(loudest, std::fabs(v));
     QCOMPARE_GT(loudest, 0.05f);
 }

@@ -127,7 +127,7 @@ void MusicWorker::guarded(Work work)
     }
 }
 
-void MusicWorker::fallSilent()
+void MusicWorker::dropTune()
 {
     m_synth.release();
     {
@@ -140,6 +140,11 @@ void MusicWorker::fallSilent()
     }
     m_ready.notify_all();
     m_awaitingServer = false;
+}
+
+void MusicWorker::fallSilent()
+{
+    dropTune();
     m_device.close();
     publishDevice();
 }
@@ -244,17 +249,7 @@ void MusicWorker::start(const QStringList &candidates)
     const QByteArray midi = file.isEmpty() ? QByteArray() : MusicFile::read(file);
 
     // A new synth for each tune, with that tune's presets; nothing of the old one sounds on.
-    m_synth.release();
-    {
-        std::lock_guard lock(m_mutex);
-        m_recorder.stop();
-        m_queue.clear();
-        m_status.stored = false;
-        m_tuneFile.clear();
-        m_status.file.clear(); // with the queue: whoever hears silence reads no file
-    }
-    m_ready.notify_all();
-    m_awaitingServer = false;
+    dropTune();
     // What the server still holds of the old tune goes at once; a stream whose server went
     // away is given up, and the tune opens a new one.
     if (m_device.isOpen() && m_device.alive())

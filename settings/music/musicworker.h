@@ -58,6 +58,7 @@ private:
     void deviceLost();
     void dropLostDevice();
     void retryStream();
+    void dropTune(); // the synth, the queue and what is said to play
     void fallSilent();
     void publishDevice();
     bool quitting() const;
