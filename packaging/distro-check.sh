@@ -42,6 +42,7 @@ cleanup() {
     { findmnt -rn -o TARGET | grep -F "$root/" || true; } | sort -r | while read -r target; do
         umount "$target" 2>/dev/null || umount -l "$target" || true
     done
+    umount "$root" 2>/dev/null || true
     if findmnt -rn -o TARGET | grep -qF "$root/"; then
         echo "still mounted below $root; left in place" >&2
     elif [ -z "${DISTRO_CHECK_KEEP:-}" ]; then
@@ -71,6 +72,9 @@ cp /etc/resolv.conf "$root/etc/resolv.conf"
 printf '#!/bin/sh\nexit 101\n' >"$root/usr/sbin/policy-rc.d"
 chmod 0755 "$root/usr/sbin/policy-rc.d"
 
+# Its root a mount point as on a machine, so that a mount namespace made inside can make its
+# mounts private, as the fault tests that bind a file over the system's do.
+mount --bind "$root" "$root"
 mount -t proc -o nosuid,nodev,noexec proc "$root/proc"
 mount -t sysfs -o ro,nosuid,nodev,noexec sysfs "$root/sys"
 # A /dev of its own: the usual nodes bound from the host, its own pseudo-terminals and shared memory.

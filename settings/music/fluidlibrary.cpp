@@ -77,6 +77,7 @@ bool FluidLibrary::load()
     resolve(fluid_midi_event_get_type, "fluid_midi_event_get_type");
     resolve(fluid_midi_event_get_channel, "fluid_midi_event_get_channel");
     resolve(fluid_midi_event_get_key, "fluid_midi_event_get_key");
+    resolve(fluid_midi_event_get_velocity, "fluid_midi_event_get_velocity");
     resolve(fluid_midi_event_get_control, "fluid_midi_event_get_control");
     resolve(fluid_midi_event_get_program, "fluid_midi_event_get_program");
     resolve(new_fluid_audio_driver2, "new_fluid_audio_driver2");

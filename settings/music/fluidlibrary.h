@@ -49,6 +49,7 @@ public:
     decltype(&::fluid_midi_event_get_type) fluid_midi_event_get_type = nullptr;
     decltype(&::fluid_midi_event_get_channel) fluid_midi_event_get_channel = nullptr;
     decltype(&::fluid_midi_event_get_key) fluid_midi_event_get_key = nullptr;
+    decltype(&::fluid_midi_event_get_velocity) fluid_midi_event_get_velocity = nullptr;
     decltype(&::fluid_midi_event_get_control) fluid_midi_event_get_control = nullptr;
     decltype(&::fluid_midi_event_get_program) fluid_midi_event_get_program = nullptr;
     decltype(&::new_fluid_audio_driver2) new_fluid_audio_driver2 = nullptr;

@@ -26,8 +26,12 @@ int onEvent(void *walk, fluid_midi_event_t *event)
 {
     const auto *walker = static_cast<const Walker *>(walk);
     const FluidLibrary *fl = walker->fl;
-    const int type = fl->fluid_midi_event_get_type(event);
+    int type = fl->fluid_midi_event_get_type(event);
     int data = fl->fluid_midi_event_get_key(event);
+    // A note-on at no velocity is a note-off: nothing sounds (FluidSynth 2.4 reads some
+    // running status so where 2.3 read none).
+    if (type == TuneWalk::Event::NoteOn && fl->fluid_midi_event_get_velocity(event) == 0)
+        type = TuneWalk::Event::NoteOff;
     if (type == TuneWalk::Event::ControlChange)
         data = fl->fluid_midi_event_get_control(event);
     else if (type == TuneWalk::Event::ProgramChange)

@@ -21,6 +21,7 @@ public:
     struct Event
     {
         // Types as MIDI numbers them, which FluidSynth keeps.
+        static constexpr int NoteOff = 0x80;
         static constexpr int NoteOn = 0x90;
         static constexpr int ControlChange = 0xb0;
         static constexpr int ProgramChange = 0xc0;
