@@ -7,6 +7,7 @@
 #include "tunewalk.h"
 
 #include <QElapsedTimer>
+#include <QVersionNumber>
 #include <QtTest>
 
 #include <cmath>
@@ -63,9 +64,9 @@ QByteArray longHeader()
     return file + trackChunk(Piano + EndOfTrack);
 }
 
-// After a meta or system exclusive event, a data byte continues that event's kind in
-// FluidSynth, not the last note's. Read as notes, the bytes after it turn into a meta
-// event that hides the guitar; FluidSynth plays the guitar.
+// After a system exclusive event, and in FluidSynth 2.3 after a meta event too, a data
+// byte continues that event's kind, not the last note's. Read as notes, the bytes after
+// it turn into a meta event that hides the guitar; there FluidSynth plays the guitar.
 QByteArray runningStatusAfter(const QByteArray &event, const QByteArray &continued)
 {
     // Long enough that a wrong reader's hiding meta event (8217 bytes) ends with this one.
@@ -89,6 +90,14 @@ QByteArray endless()
 {
     return B("MThd\x00\x00\x00\x06\x00\x00\x00\x01\x00\x01")
            + trackChunk(B("\x00\xff\x51\x03\xff\xff\xff\xff\xff\xff\x7f") + Guitar.mid(1) + EndOfTrack);
+}
+
+// The FluidSynth the music is made with, from its own word.
+bool fluidSynthAtLeast(int major, int minor)
+{
+    const FluidLibrary *fl = FluidLibrary::get();
+    const QVersionNumber version = fl ? QVersionNumber::fromString(QString::fromLatin1(fl->fluid_version_str())) : QVersionNumber();
+    return version >= QVersionNumber(major, minor);
 }
 
 // A copy on the heap of exactly these bytes, so that a read past them is seen (under ASan).
@@ -173,8 +182,15 @@ void TestTuneInstruments::scansWhatATuneNeeds_data()
     QTest::newRow("running status")
         << tune(B("\x00\xc3\x05\x00\x93\x3c\x60\x10\x3e\x60\x00\xff\x01\x02hi\x10\x40\x00"))
         << QStringList{"0:5:60", "0:5:62"} << QStringList{"0:5:61", "0:5:64", "0:6:60"};
-    QTest::newRow("running status after a meta event")
-        << runningStatusAfterMeta() << QStringList{"0:25:64", "0:5:60", "0:0:64"} << QStringList{"0:5:1", "0:25:1"};
+    // After the meta event FluidSynth 2.3 takes the data bytes for more of it and plays the
+    // guitar; 2.4 takes them for a note of the last status, and the guitar's bytes for a meta
+    // event that hides it. Either way the walk loads what that FluidSynth plays.
+    if (fluidSynthAtLeast(2, 4))
+        QTest::newRow("running status after a meta event") << runningStatusAfterMeta()
+            << QStringList{"0:5:60", "0:5:1", "0:0:1"} << QStringList{"0:25:64", "0:0:64"};
+    else
+        QTest::newRow("running status after a meta event") << runningStatusAfterMeta()
+            << QStringList{"0:25:64", "0:5:60", "0:0:64"} << QStringList{"0:5:1", "0:25:1"};
     QTest::newRow("header length not 6") << longHeader() << QStringList{"0:25:64", "0:0:64"}
                                          << QStringList{"0:0:60", "0:25:60"};
     // FluidSynth takes the data byte for one.
@@ -253,8 +269,9 @@ void TestTuneInstruments::fileCheckReadsWhereFluidSynthReads_data()
     QTest::newRow("length 8, padded") << B("MThd\0\0\0\x08\0\0\0\1\1\xe0\0\0") + trackChunk(Guitar + EndOfTrack)
                                       << false;
     QTest::newRow("track length past the end") << tune(Guitar).chopped(1) << false;
-    // Found by fuzz_musicfile: FluidSynth plays any format.
-    QTest::newRow("format 0xf8ff") << B("MThd\0\0\0\6\xf8\xff\0\1\1\xe0") + trackChunk(Guitar + EndOfTrack) << true;
+    // Found by fuzz_musicfile: FluidSynth 2.3 plays any format, 2.4 only 0 to 2.
+    QTest::newRow("format 0xf8ff") << B("MThd\0\0\0\6\xf8\xff\0\1\1\xe0") + trackChunk(Guitar + EndOfTrack) << false;
+    QTest::newRow("format 2") << B("MThd\0\0\0\6\0\2\0\1\1\xe0") + trackChunk(Guitar + EndOfTrack) << true;
 }
 
 void TestTuneInstruments::fileCheckReadsWhereFluidSynthReads()

@@ -67,10 +67,11 @@ bool MusicFile::isCompleteMidi(const QByteArray &bytes)
     static constexpr qsizetype Header = ChunkHeader + 6;
     if (bytes.size() < Header || !bytes.startsWith("MThd") || bytes.at(7) != 6)
         return false;
+    const quint32 format = bigEndian(bytes, 8, 2);
     const quint32 tracks = bigEndian(bytes, 10, 2);
     const quint32 division = bigEndian(bytes, 12, 2);
-    // The format is not checked: FluidSynth plays any.
-    if (tracks == 0 || division == 0)
+    // Formats 0 to 2 only: FluidSynth 2.3 plays any other as well, 2.4 refuses them.
+    if (format > 2 || tracks == 0 || division == 0)
         return false;
 
     quint32 trackChunks = 0;
