@@ -269,9 +269,10 @@ void TestTuneInstruments::fileCheckReadsWhereFluidSynthReads_data()
     QTest::newRow("length 8, padded") << B("MThd\0\0\0\x08\0\0\0\1\1\xe0\0\0") + trackChunk(Guitar + EndOfTrack)
                                       << false;
     QTest::newRow("track length past the end") << tune(Guitar).chopped(1) << false;
-    // Found by fuzz_musicfile: FluidSynth 2.3 plays any format, 2.4 only 0 to 2.
+    // Found by fuzz_musicfile: FluidSynth 2.3 plays any format, 2.4 only 0 and 1.
     QTest::newRow("format 0xf8ff") << B("MThd\0\0\0\6\xf8\xff\0\1\1\xe0") + trackChunk(Guitar + EndOfTrack) << false;
-    QTest::newRow("format 2") << B("MThd\0\0\0\6\0\2\0\1\1\xe0") + trackChunk(Guitar + EndOfTrack) << true;
+    QTest::newRow("format 2") << B("MThd\0\0\0\6\0\2\0\1\1\xe0") + trackChunk(Guitar + EndOfTrack) << false;
+    QTest::newRow("format 1") << B("MThd\0\0\0\6\0\1\0\1\1\xe0") + trackChunk(Guitar + EndOfTrack) << true;
 }
 
 void TestTuneInstruments::fileCheckReadsWhereFluidSynthReads()

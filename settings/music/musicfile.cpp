@@ -70,8 +70,8 @@ bool MusicFile::isCompleteMidi(const QByteArray &bytes)
     const quint32 format = bigEndian(bytes, 8, 2);
     const quint32 tracks = bigEndian(bytes, 10, 2);
     const quint32 division = bigEndian(bytes, 12, 2);
-    // Formats 0 to 2 only: FluidSynth 2.3 plays any other as well, 2.4 refuses them.
-    if (format > 2 || tracks == 0 || division == 0)
+    // Formats 0 and 1 only: FluidSynth 2.3 plays any other as well, 2.4 refuses them.
+    if (format > 1 || tracks == 0 || division == 0)
         return false;
 
     quint32 trackChunks = 0;
