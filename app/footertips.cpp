@@ -7,12 +7,11 @@
 
 FooterTips::FooterTips(QLabel *footer, QObject *parent)
     : QObject(parent)
-    , Timer3(new QTimer(this))
-    , Label2(footer)
+    , rotation(new QTimer(this))
+    , m_footer(footer)
 {
-    Timer3->setObjectName(QStringLiteral("Timer3"));
-    Timer3->setInterval(3500);
-    connect(Timer3, &QTimer::timeout, this, &FooterTips::on_Timer3_timeout);
+    rotation->setInterval(3500);
+    connect(rotation, &QTimer::timeout, this, &FooterTips::showNextTip);
 }
 
 QString FooterTips::tip(int index)
@@ -34,19 +33,19 @@ QString FooterTips::tip(int index)
     }
 }
 
-void FooterTips::on_Timer3_timeout()
+void FooterTips::showNextTip()
 {
     if (tipIndex < 1) {
-        Label2->setText(tip(0));
+        m_footer->setText(tip(0));
         tipIndex = 1;
     } else if (tipIndex == 1) {
-        Label2->setText(tip(1));
+        m_footer->setText(tip(1));
         tipIndex = 2;
     } else if (tipIndex == 2) {
-        Label2->setText(tip(2));
+        m_footer->setText(tip(2));
         tipIndex = 3;
     } else if (tipIndex == 3) {
-        Label2->setText(tip(3));
+        m_footer->setText(tip(3));
         tipIndex = 0;
     }
 }

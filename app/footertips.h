@@ -14,14 +14,13 @@ class FooterTips : public QObject
 public:
     explicit FooterTips(QLabel *footer, QObject *parent = nullptr);
 
-    QTimer *Timer3;
+    QTimer *rotation;
     int tipIndex = 0;
 
     static QString tip(int index);
 
-public slots:
-    void on_Timer3_timeout();
+    void showNextTip();
 
 private:
-    QLabel *Label2;
+    QLabel *m_footer;
 };

@@ -2,6 +2,11 @@
 
 #include "buildconfig.h"
 #include "coinroute.h"
+#include "panel.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QLineEdit>
 
 #include <array>
 
@@ -33,7 +38,7 @@ constexpr const char *Tick = ":/pictures/tick.ico";
 using enum Kind;
 
 // Main window Form1: title, footer and the ten panels, back to front.
-constexpr Row Form1[] = {
+constexpr Row Window[] = {
     // name        kind    x    y    w    h   fore    back     font       text                    style
     {"Label1",    Label,   8,   8, 481,  41, Yellow, Sys(18), Comic2025, "Tarvelox",             Centre | Border},
     {"Label2",    Label,   8, 376, 481,  17, Yellow, Sys(18), Arial9Bold, BuildConfig::CreditLine, Centre | Border},
@@ -239,14 +244,126 @@ constexpr Row GaveUp[] = {
     {"Link1",     Link,           8, 288,   0,   0, Yellow, Sys(21), LinkFontBig,   BuildConfig::Mail, Plain, BuildConfig::MailTarget},
 };
 
-constexpr std::array<Table, 11> PanelTables{
-    Table{}, Board, Menu, Score, Artwork, Help, Information, Settings, Victory, Caught, GaveUp,
+// Each screen's panel in the window's table, and its rows.
+constexpr struct {
+    Screen screen;
+    const char *name;
+    Table rows;
+} Screens[] = {
+    {Screen::Board, "Picture1", Board},
+    {Screen::Menu, "Picture2", Menu},
+    {Screen::Score, "Picture3", Score},
+    {Screen::Artwork, "Picture4", Artwork},
+    {Screen::Help, "Picture5", Help},
+    {Screen::Information, "Picture6", Information},
+    {Screen::Settings, "Picture7", Settings},
+    {Screen::Victory, "Picture8", Victory},
+    {Screen::Caught, "Picture9", Caught},
+    {Screen::GaveUp, "Picture10", GaveUp},
 };
+
+const auto &entryOf(Screen screen)
+{
+    for (const auto &entry : Screens) {
+        if (entry.screen == screen)
+            return entry;
+    }
+    Q_UNREACHABLE();
+}
+
+template<typename T>
+T *find(const QWidget *root, const char *name)
+{
+    T *w = root->findChild<T *>(QString::fromLatin1(name));
+    Q_ASSERT_X(w, "Layout", name);
+    return w;
+}
+
+QAbstractButton *button(const QWidget *window, const char *name)
+{
+    return find<QAbstractButton>(window, name);
+}
 
 } // namespace
 
-Table window() { return Form1; }
+Table window() { return Window; }
 
-Table panel(int number) { return PanelTables.at(number); }
+Table panel(Screen screen) { return entryOf(screen).rows; }
+
+Screen screenOf(const Row &panelRow)
+{
+    for (const auto &entry : Screens) {
+        if (qstrcmp(entry.name, panelRow.name) == 0)
+            return entry.screen;
+    }
+    Q_UNREACHABLE();
+}
+
+::Panel *panelOf(const QWidget *window, Screen screen)
+{
+    // The class, not the row kind.
+    return window->findChild<::Panel *>(QString::fromLatin1(entryOf(screen).name), Qt::FindDirectChildrenOnly);
+}
+
+Frame frame(const QWidget *window)
+{
+    Frame f;
+    f.title = find<QLabel>(window, "Label1");
+    f.footer = find<QLabel>(window, "Label2");
+    for (Screen screen : AllScreens)
+        f.screens[screen] = panelOf(window, screen);
+    return f;
+}
+
+Navigation navigation(const QWidget *window)
+{
+    Navigation n;
+    n.newGame = button(window, "Command1");
+    n.settings = button(window, "Command2");
+    n.help = button(window, "Command3");
+    n.information = button(window, "Command4");
+    n.quit = button(window, "Command5");
+    n.helpBack = button(window, "Command6");
+    n.informationBack = button(window, "Command7");
+    n.gaveUpBack = button(window, "Command16");
+    n.caughtBack = button(window, "Command17");
+    n.victoryBack = button(window, "Command18");
+    n.victoryQuit = button(window, "Command19");
+    return n;
+}
+
+BoardWidgets board(QWidget *window)
+{
+    BoardWidgets b;
+    b.window = window;
+    for (Screen screen : AllScreens)
+        b.screens[screen] = panelOf(window, screen);
+    const QWidget *onBoard = b.screens[Screen::Board];
+    b.policeman = find<QLabel>(onBoard, Pieces[0].name);
+    b.thief = find<QLabel>(onBoard, Pieces[1].name);
+    for (std::size_t k = 0; k < b.coins.size(); ++k)
+        b.coins[k] = find<QLabel>(onBoard, CoinNames[k].data());
+    b.score = find<QLabel>(window, "Label3");
+    b.level = find<QLabel>(window, "Label7");
+    b.gaveUpSummary = find<QLabel>(window, "Label42");
+    b.caughtSummary = find<QLabel>(window, "Label45");
+    return b;
+}
+
+SettingsPanel::Widgets settingsControls(const QWidget *window)
+{
+    SettingsPanel::Widgets s;
+    s.colourSwatch = find<QLabel>(window, "Label34");
+    s.tuneFile = find<QLineEdit>(window, "Text1");
+    s.save = button(window, "Command8");
+    s.discard = button(window, "Command9");
+    s.chooseColour = button(window, "Command10");
+    s.chooseTune = button(window, "Command11");
+    s.aboutMusic = button(window, "Command12");
+    s.policemanPicture = button(window, "Command13");
+    s.thiefPicture = button(window, "Command14");
+    s.restoreDefaults = button(window, "Command15");
+    return s;
+}
 
 } // namespace Layout

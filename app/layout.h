@@ -1,10 +1,17 @@
 #pragma once
 
+#include "boardwidgets.h"
+#include "screen.h"
+#include "settingspanel.h"
+
 #include <QRgb>
 
 #include <cstdint>
 #include <span>
 
+class Panel;
+class QAbstractButton;
+class QLabel;
 class QWidget;
 
 // The window layout as data: one table per screen, one row per widget, in
@@ -67,16 +74,50 @@ struct Row {
 
 using Table = std::span<const Row>;
 
-// The top-level rows of the main window, and the rows of each panel.
+// The top-level rows of the main window, and the rows of each screen's panel.
 Table window();
-Table panel(int number);
+Table panel(Screen screen);
+// The screen a panel row of the window's table stands for.
+Screen screenOf(const Row &panelRow);
 
-using Panels = std::span<const int>;
+using Panels = std::span<const Screen>;
 
 // Builds the rows as children of the parent; panels get their own tables,
-// except the panels numbered in later, which stay empty until buildPanels().
+// except the panels of the screens in later, which stay empty until buildPanels().
 void build(QWidget *parent, Table rows, Panels later = {});
-void buildPanels(QWidget *parent, Panels numbers);
+void buildPanels(QWidget *parent, Panels screens);
+
+// The widgets the code works with, found in a built window by their names in the tables.
+struct Frame {
+    QLabel *title = nullptr;
+    QLabel *footer = nullptr;
+    ByScreen<Panel *> screens;
+};
+
+struct Navigation {
+    // The menu.
+    QAbstractButton *newGame = nullptr;
+    QAbstractButton *settings = nullptr;
+    QAbstractButton *help = nullptr;
+    QAbstractButton *information = nullptr;
+    QAbstractButton *quit = nullptr;
+    // Back to the menu from the other screens, and the victory's way out.
+    QAbstractButton *helpBack = nullptr;
+    QAbstractButton *informationBack = nullptr;
+    QAbstractButton *victoryBack = nullptr;
+    QAbstractButton *caughtBack = nullptr;
+    QAbstractButton *gaveUpBack = nullptr;
+    QAbstractButton *victoryQuit = nullptr;
+};
+
+Panel *panelOf(const QWidget *window, Screen screen);
+// The title, the footer and the panels; a panel may still wait for its rows.
+Frame frame(const QWidget *window);
+// These need every screen built.
+Navigation navigation(const QWidget *window);
+BoardWidgets board(QWidget *window);
+// The settings panel's own controls; the rest is the caller's to fill.
+SettingsPanel::Widgets settingsControls(const QWidget *window);
 
 // Pixel size of a point size at 96 dpi.
 constexpr int pixelSize(double points) { return int(points * 96.0 / 72.0 + 0.5); }

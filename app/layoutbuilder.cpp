@@ -163,15 +163,10 @@ QString fileOf(const char *path)
     return name;
 }
 
-int panelNumber(const char *name)
-{
-    return QByteArray(name).mid(int(qstrlen("Picture"))).toInt();
-}
-
 // A panel row whose own rows are built with it, not later.
 bool buildsNow(const Row &row, Panels later)
 {
-    return row.kind == Kind::Panel && std::ranges::find(later, panelNumber(row.name)) == later.end();
+    return row.kind == Kind::Panel && std::ranges::find(later, screenOf(row)) == later.end();
 }
 
 // Each picture of a window decoded once, on its own thread while the widgets are made, and shared by its views.
@@ -189,7 +184,7 @@ void startDecoding(Pictures &all, Table rows, Panels later)
                                      return QImage(file);
                                  }).share());
         if (buildsNow(row, later))
-            startDecoding(all, panel(panelNumber(row.name)), {});
+            startDecoding(all, panel(screenOf(row)), {});
     }
 }
 
@@ -280,7 +275,7 @@ void buildRows(QWidget *parent, Table rows, Panels later)
             auto *p = static_cast<Panel *>(w);
             p->layoutInner();
             if (buildsNow(row, later))
-                buildRows(p->inner(), panel(panelNumber(row.name)), {});
+                buildRows(p->inner(), panel(screenOf(row)), {});
         }
     }
 }
@@ -305,15 +300,15 @@ void build(QWidget *parent, Table rows, Panels later)
     });
 }
 
-void buildPanels(QWidget *parent, Panels numbers)
+void buildPanels(QWidget *parent, Panels screens)
 {
     withPictures([&](Pictures &all) {
-        for (int number : numbers)
-            startDecoding(all, panel(number), {});
-        for (int number : numbers) {
-            auto *p = parent->findChild<Panel *>(QStringLiteral("Picture%1").arg(number), Qt::FindDirectChildrenOnly);
+        for (Screen screen : screens)
+            startDecoding(all, panel(screen), {});
+        for (Screen screen : screens) {
+            Panel *p = panelOf(parent, screen);
             Q_ASSERT(p && p->inner()->children().isEmpty());
-            buildRows(p->inner(), panel(number), {});
+            buildRows(p->inner(), panel(screen), {});
         }
     });
 }

@@ -2,7 +2,7 @@
 #include "closerequestwatcher.h"
 #include "fontwarmup.h"
 #include "framecentring.h"
-#include "form1.h"
+#include "mainwindow.h"
 #include "glibmessages.h"
 #include "platformchoice.h"
 #include "terminationwatcher.h"
@@ -59,10 +59,10 @@ int main(int argc, char *argv[])
 
     TerminationWatcher termination;
     // The menu screen goes up first; the other screens and the music follow its first paint.
-    Form1 form(Form1::Start::MenuFirst);
-    FrameCentring::centre(form);
-    form.show();
-    const CloseRequestWatcher closeRequests(&form);
+    MainWindow window(MainWindow::Start::MenuFirst);
+    FrameCentring::centre(window);
+    window.show();
+    const CloseRequestWatcher closeRequests(&window);
     const int status = app.exec();
     // Ending now: a second SIGTERM during the teardown must not change the status.
     termination.ignoreFromNowOn();

@@ -5,7 +5,7 @@
 
 #include "application.h"
 #include "chase.h"
-#include "form1.h"
+#include "mainwindow.h"
 #include "panel.h"
 
 #include <QAbstractButton>
@@ -69,21 +69,21 @@ int main(int argc, char **argv)
     Application::setUp();
     const int moves = argc > 1 ? std::max(1, atoi(argv[1])) : DefaultMoves;
 
-    Form1 form;
+    MainWindow form;
     form.show();
     if (!QTest::qWaitForWindowExposed(&form, 10000)) {
         std::fprintf(stderr, "keypaint: the window was not shown\n");
         return 1;
     }
-    form.findChild<QAbstractButton *>(QStringLiteral("Command1"))->click();
-    form.chase->Timer1->stop();
+    form.buttons.newGame->click();
+    form.chase->pursuit->stop();
     QTest::qWait(200);
 
     QWindow *window = form.windowHandle();
-    QLabel *thief = form.board.Image[2];
+    QLabel *thief = form.board.thief;
     app.window = &form;
     app.windowHandle = window;
-    app.board = form.Picture[1]->inner();
+    app.board = form.screens[Screen::Board]->inner();
     app.clock.start();
 
     std::vector<double> ms;

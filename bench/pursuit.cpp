@@ -1,10 +1,10 @@
-// Pursuit timing: the real Timer1 intervals at each level against their
+// Pursuit timing: the real pursuit timer's intervals at each level against their
 // nominal periods.   pursuit [TICKS]   (default 20 per level)
 // Prints one line per level: "level nominal median-error worst-error" in ms.
 
 #include "application.h"
 #include "chase.h"
-#include "form1.h"
+#include "mainwindow.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -41,15 +41,15 @@ int main(int argc, char **argv)
     Application::setUp();
     const int ticks = argc > 1 ? std::max(1, atoi(argv[1])) : 20;
 
-    Form1 form;
+    MainWindow form;
     form.show();
     if (!QTest::qWaitForWindowExposed(&form, 10000)) {
         std::fprintf(stderr, "pursuit: the window was not shown\n");
         return 1;
     }
-    form.findChild<QAbstractButton *>(QStringLiteral("Command1"))->click();
+    form.buttons.newGame->click();
     Chase *chase = form.chase;
-    QLabel *policeman = form.board.Image[1];
+    QLabel *policeman = form.board.policeman;
 
     QElapsedTimer clock;
     std::vector<qint64> times;
@@ -57,7 +57,7 @@ int main(int argc, char **argv)
     QEventLoop loop;
     // Connected after the game's own handler: the policeman goes back to his corner
     // each tick, so he never reaches the thief.
-    QObject::connect(chase->Timer1, &QTimer::timeout, &app, [&] {
+    QObject::connect(chase->pursuit, &QTimer::timeout, &app, [&] {
         times.push_back(clock.nsecsElapsed());
         policeman->move(0, 0);
         if (times.size() >= wanted)
@@ -70,12 +70,12 @@ int main(int argc, char **argv)
 
     clock.start();
     for (const Step &step : Steps) {
-        form.board.Label3->setText(QString::fromLatin1(step.score));
+        form.board.score->setText(QString::fromLatin1(step.score));
         times.clear();
         wanted = size_t(SettleTicks + ticks + 1);
         guard.start(60'000);
         loop.exec();
-        if (times.size() < wanted || chase->Timer1->interval() != step.nominal || !chase->Timer1->isActive()) {
+        if (times.size() < wanted || chase->pursuit->interval() != step.nominal || !chase->pursuit->isActive()) {
             std::fprintf(stderr, "pursuit: level %d did not run at %d ms\n", step.level, step.nominal);
             return 1;
         }

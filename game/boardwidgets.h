@@ -1,5 +1,8 @@
 #pragma once
 
+#include "coinroute.h"
+#include "screen.h"
+
 #include <array>
 
 class QLabel;
@@ -7,11 +10,13 @@ class QWidget;
 
 // The widgets the game reads and writes; the window's layout builds them.
 struct BoardWidgets {
-    QWidget *Form1 = nullptr;
-    std::array<QWidget *, 11> Picture{};  // Picture1 .. Picture10; [0] unused
-    std::array<QLabel *, 103> Image{};    // Image1 policeman, Image2 thief, Image3 .. Image102 coins
-    QLabel *Label3 = nullptr;             // score text
-    QLabel *Label7 = nullptr;             // level text
-    QLabel *Label42 = nullptr;            // gave-up summary
-    QLabel *Label45 = nullptr;            // caught summary
+    QWidget *window = nullptr;
+    ByScreen<QWidget *> screens;
+    QLabel *policeman = nullptr;
+    QLabel *thief = nullptr;
+    std::array<QLabel *, CoinRoute::Length> coins{}; // in route order
+    QLabel *score = nullptr;
+    QLabel *level = nullptr;
+    QLabel *caughtSummary = nullptr;
+    QLabel *gaveUpSummary = nullptr;
 };

@@ -16,21 +16,20 @@ namespace {
 constexpr int Step = CoinRoute::CellSize;
 constexpr int LastCell = 9 * Step;
 
-enum Key { Escape = 27, Left = 37, Up = 38, Right = 39, Down = 40, Delete = 46 };
-
 // Reached scores raise the level and quicken the pursuit; compared as numbers,
 // so a score that jumps past a hundred between two pursuit steps still counts.
 struct Level {
     int score;
     const char *level;
-    const char *interval;
+    int interval; // ms
 };
 constexpr Level Levels[] = {
-    {100, "2", "600"},
-    {200, "3", "500"},
-    {300, "4", "400"},
-    {400, "5", "300"},
+    {100, "2", 600},
+    {200, "3", 500},
+    {300, "4", 400},
+    {400, "5", 300},
 };
+constexpr int FirstInterval = 750; // ms
 constexpr int WinningScore = 500;
 
 // A caption read as a number, the way a text box value is: garbage is 0.
@@ -48,124 +47,120 @@ bool meet(const QWidget *a, const QWidget *b)
 
 Chase::Chase(const BoardWidgets &widgets, QObject *parent)
     : QObject(parent)
-    , Timer1(new QTimer(this))
-    , Timer2(new EventTick(this))
-    , preview(new KeyboardPreview(widgets.Form1, this))
-    , focus(new FocusWatcher(widgets.Form1, this))
+    , pursuit(new QTimer(this))
+    , tick(new EventTick(this))
+    , preview(new KeyboardPreview(widgets.window, this))
+    , focus(new FocusWatcher(widgets.window, this))
     , w(widgets)
 {
-    Timer1->setObjectName(QStringLiteral("Timer1"));
-    Timer1->setInterval(750);
-    Timer1->setTimerType(Qt::PreciseTimer);
-    Timer2->setObjectName(QStringLiteral("Timer2"));
-    connect(Timer1, &QTimer::timeout, this, &Chase::on_Timer1_timeout);
-    connect(Timer2, &EventTick::timeout, this, &Chase::on_Timer2_timeout);
+    pursuit->setInterval(FirstInterval);
+    pursuit->setTimerType(Qt::PreciseTimer);
+    connect(pursuit, &QTimer::timeout, this, &Chase::pursue);
+    connect(tick, &EventTick::timeout, this, &Chase::checkBoard);
     connect(preview, &KeyboardPreview::keyDown, this, &Chase::keyDown);
-    connect(focus, &FocusWatcher::lookedAway, this, &Chase::on_Form1_lookedAway);
+    connect(focus, &FocusWatcher::lookedAway, this, &Chase::lookedAway);
 }
 
 void Chase::newGame()
 {
-    Timer1->setInterval(QStringLiteral("750").toInt());
+    pursuit->setInterval(FirstInterval);
 
-    w.Image[1]->show();
-    w.Image[2]->show();
-    w.Image[CoinRoute::FirstCoin]->show();
-    for (int n = CoinRoute::FirstCoin + 1; n <= CoinRoute::LastCoin; ++n)
-        w.Image[n]->hide();
+    w.policeman->show();
+    w.thief->show();
+    w.coins.front()->show();
+    for (auto coin = w.coins.begin() + 1; coin != w.coins.end(); ++coin)
+        (*coin)->hide();
 
-    w.Picture[1]->setVisible(true);
-    w.Picture[2]->setVisible(false);
-    w.Picture[3]->setVisible(true);
-    for (int n = 4; n <= 10; ++n)
-        w.Picture[n]->setVisible(false);
+    for (Screen screen : AllScreens)
+        w.screens[screen]->setVisible(screen == Screen::Board || screen == Screen::Score);
 
-    setCaption(w.Label3, QStringLiteral("0"));
-    setCaption(w.Label7, QStringLiteral("1"));
+    setCaption(w.score, QStringLiteral("0"));
+    setCaption(w.level, QStringLiteral("1"));
 
-    w.Image[1]->move(0, 0);
-    w.Image[2]->move(LastCell, LastCell);
+    w.policeman->move(0, 0);
+    w.thief->move(LastCell, LastCell);
 
     preview->setEnabled(true);
 
-    Timer1->start();
-    Timer2->setEnabled(true);
+    pursuit->start();
+    tick->setEnabled(true);
 }
 
-void Chase::keyDown(int KeyCode, int Shift)
+void Chase::keyDown(Qt::Key key, Qt::KeyboardModifiers modifiers)
 {
-    Q_UNUSED(Shift);
-    QLabel *thief = w.Image[2];
-    switch (KeyCode) {
-    case Left:
+    Q_UNUSED(modifiers);
+    QLabel *thief = w.thief;
+    switch (key) {
+    case Qt::Key_Left:
         if (thief->x() > 0)
             thief->move(thief->x() - Step, thief->y());
         break;
-    case Right:
+    case Qt::Key_Right:
         if (thief->x() < LastCell)
             thief->move(thief->x() + Step, thief->y());
         break;
-    case Up:
+    case Qt::Key_Up:
         if (thief->y() > 0)
             thief->move(thief->x(), thief->y() - Step);
         break;
-    case Down:
+    case Qt::Key_Down:
         if (thief->y() < LastCell)
             thief->move(thief->x(), thief->y() + Step);
         break;
-    case Delete:
+    case Qt::Key_Delete:
         giveUp();
         return;
-    case Escape:
+    case Qt::Key_Escape:
         pause();
         return;
     default:
         return;
     }
-    Timer2->poke();
+    tick->poke();
 }
 
 void Chase::giveUp()
 {
-    w.Picture[10]->setVisible(true);
-    w.Picture[1]->setVisible(false);
-    w.Picture[3]->setVisible(false);
+    w.screens[Screen::GaveUp]->setVisible(true);
+    w.screens[Screen::Board]->setVisible(false);
+    w.screens[Screen::Score]->setVisible(false);
 
-    Timer1->stop();
-    Timer2->setEnabled(false);
+    pursuit->stop();
+    tick->setEnabled(false);
 
-    w.Label42->setText(QStringLiteral("Takže máme tady závěrečné hodnocení. Bylo dosaženo ") + w.Label7->text()
-                       + QStringLiteral(". levelu s celkovým skóre ") + w.Label3->text() + QStringLiteral(" bodů."));
+    w.gaveUpSummary->setText(QStringLiteral("Takže máme tady závěrečné hodnocení. Bylo dosaženo ") + w.level->text()
+                             + QStringLiteral(". levelu s celkovým skóre ") + w.score->text()
+                             + QStringLiteral(" bodů."));
 }
 
 void Chase::pause()
 {
-    Timer1->stop();
-    Timer2->setEnabled(false);
+    pursuit->stop();
+    tick->setEnabled(false);
 
-    PauseBox box(w.Form1);
+    PauseBox box(w.window);
     box.exec();
 
-    Timer1->start();
-    Timer2->setEnabled(true);
+    pursuit->start();
+    tick->setEnabled(true);
 }
 
 // A running game pauses as Esc pauses it when the player looks away. With no game running
 // nothing happens (Esc there would start the hidden board), nor with a box already open.
-void Chase::on_Form1_lookedAway()
+void Chase::lookedAway()
 {
-    if (!Timer1->isActive() || !Timer2->isEnabled() || QApplication::activeModalWidget())
+    if (!pursuit->isActive() || !tick->isEnabled() || QApplication::activeModalWidget())
         return;
     pause();
     // A minimised window leaves its box alone on the desktop: closing it goes back to the game.
-    if (w.Form1->isMinimized())
-        w.Form1->showNormal();
+    if (w.window->isMinimized())
+        w.window->showNormal();
 }
 
-void Chase::on_Timer1_timeout()
+void Chase::pursue()
 {
-    QLabel *policeman = w.Image[1];
-    const QLabel *thief = w.Image[2];
+    QLabel *policeman = w.policeman;
+    const QLabel *thief = w.thief;
 
     if (policeman->y() > thief->y())
         policeman->move(policeman->x(), policeman->y() - Step);
@@ -176,57 +171,58 @@ void Chase::on_Timer1_timeout()
     if (thief->x() > policeman->x())
         policeman->move(policeman->x() + Step, policeman->y());
 
-    const int score = numberOf(w.Label3);
-    int interval = Timer1->interval();
+    const int score = numberOf(w.score);
+    int interval = pursuit->interval();
     for (const Level &level : Levels) {
         if (score >= level.score) {
-            setCaption(w.Label7, QString::fromLatin1(level.level));
-            interval = QString::fromLatin1(level.interval).toInt();
+            setCaption(w.level, QString::fromLatin1(level.level));
+            interval = level.interval;
         }
     }
     // Setting an active timer restarts it: only a new period may, or every step runs late.
-    if (interval != Timer1->interval())
-        Timer1->setInterval(interval);
+    if (interval != pursuit->interval())
+        pursuit->setInterval(interval);
     if (score >= WinningScore) {
-        w.Picture[8]->setVisible(true);
-        w.Picture[1]->setVisible(false);
-        w.Picture[3]->setVisible(false);
-        Timer2->setEnabled(false);
-        Timer1->stop();
+        w.screens[Screen::Victory]->setVisible(true);
+        w.screens[Screen::Board]->setVisible(false);
+        w.screens[Screen::Score]->setVisible(false);
+        tick->setEnabled(false);
+        pursuit->stop();
         return;
     }
-    Timer2->poke();
+    tick->poke();
 }
 
-void Chase::on_Timer2_timeout()
+void Chase::checkBoard()
 {
-    const QLabel *policeman = w.Image[1];
-    const QLabel *thief = w.Image[2];
+    const QLabel *policeman = w.policeman;
+    const QLabel *thief = w.thief;
 
     if (meet(policeman, thief))
-        Dopaden();
+        caught();
 
-    for (int n = CoinRoute::FirstCoin; n <= CoinRoute::LastCoin; ++n) {
-        QLabel *coin = w.Image[n];
+    for (std::size_t n = 0; n < w.coins.size(); ++n) {
+        QLabel *coin = w.coins[n];
         // The coin's own flag: the board panel may be hidden.
         if (meet(coin, thief) && !coin->isHidden()) {
             coin->setVisible(false);
-            setCaption(w.Label3, QString::number(numberOf(w.Label3) + 1));
-            w.Image[n == CoinRoute::LastCoin ? CoinRoute::FirstCoin : n + 1]->setVisible(true);
+            setCaption(w.score, QString::number(numberOf(w.score) + 1));
+            w.coins[(n + 1) % w.coins.size()]->setVisible(true);
             return;
         }
     }
 }
 
-void Chase::Dopaden()
+void Chase::caught()
 {
-    Timer1->stop();
-    Timer2->setEnabled(false);
+    pursuit->stop();
+    tick->setEnabled(false);
 
-    w.Picture[9]->setVisible(true);
-    w.Picture[1]->setVisible(false);
-    w.Picture[3]->setVisible(false);
+    w.screens[Screen::Caught]->setVisible(true);
+    w.screens[Screen::Board]->setVisible(false);
+    w.screens[Screen::Score]->setVisible(false);
 
-    w.Label45->setText(QStringLiteral("A nyní malá rekapitulace ! Bylo dosaženo ") + w.Label7->text()
-                       + QStringLiteral(". levelu s celkovým ziskem ") + w.Label3->text() + QStringLiteral(" bodů. "));
+    w.caughtSummary->setText(QStringLiteral("A nyní malá rekapitulace ! Bylo dosaženo ") + w.level->text()
+                             + QStringLiteral(". levelu s celkovým ziskem ") + w.score->text()
+                             + QStringLiteral(" bodů. "));
 }

@@ -18,17 +18,17 @@ class Chase : public QObject
 public:
     explicit Chase(const BoardWidgets &widgets, QObject *parent = nullptr);
 
-    QTimer *Timer1;           // pursuit
-    EventTick *Timer2;        // game tick
+    QTimer *pursuit;          // the policeman's steps
+    EventTick *tick;          // the meeting and the coins, after each change
     KeyboardPreview *preview; // key-downs of the main window
     FocusWatcher *focus;      // the player looking away from the window
 
     void newGame();
-    void keyDown(int KeyCode, int Shift);
-    void on_Timer1_timeout();
-    void on_Timer2_timeout();
-    void on_Form1_lookedAway();
-    void Dopaden();
+    void keyDown(Qt::Key key, Qt::KeyboardModifiers modifiers);
+    void pursue();
+    void checkBoard();
+    void lookedAway();
+    void caught();
 
 private:
     void giveUp();

@@ -2,8 +2,8 @@
 
 #include <array>
 
-// The fixed cells and order in which coins appear: route position k is the
-// coin view Image(k + 2). It visits every cell of the 10 by 10 board once.
+// The fixed cells and order in which coins appear: route position k (1-based) is
+// the board's coin k - 1. It visits every cell of the 10 by 10 board once.
 namespace CoinRoute {
 
 struct Cell {
@@ -13,8 +13,6 @@ struct Cell {
 
 inline constexpr int CellSize = 32;
 inline constexpr int Length = 100;
-inline constexpr int FirstCoin = 3;   // Image3
-inline constexpr int LastCoin = 102;  // Image102
 
 inline constexpr std::array<Cell, Length> Cells{{
     {3, 3}, {1, 0}, {4, 7}, {8, 1}, {9, 2}, {5, 3}, {8, 2}, {2, 1}, {3, 5}, {6, 3},

@@ -18,13 +18,8 @@ public:
     bool isEnabled() const { return m_enabled; }
     void setEnabled(bool enabled);
 
-    // Virtual key code of a Qt key, as the key table counts them; 0 if none.
-    static int keyCode(int qtKey);
-    // Modifier state: 1 Shift, 2 Ctrl, 4 Alt.
-    static int shiftState(Qt::KeyboardModifiers modifiers);
-
 signals:
-    void keyDown(int KeyCode, int Shift);
+    void keyDown(Qt::Key key, Qt::KeyboardModifiers modifiers);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -1,7 +1,6 @@
 #include "settingspanel.h"
 
-#include "commondialog.h"
-#include "form2.h"
+#include "dialogs.h"
 #include "mediaplayer.h"
 #include "musicabout.h"
 #include "pictureloader.h"
@@ -12,8 +11,8 @@
 
 namespace {
 
-constexpr char MusicFilter[] = "Sekvence MIDI |*.mid|";
-constexpr char PictureFilter[] = "Ikona |*.ico|";
+const QStringList MusicFilters{QStringLiteral("Sekvence MIDI (*.mid)")};
+const QStringList PictureFilters{QStringLiteral("Ikona (*.ico)")};
 
 QColor backgroundOf(const QWidget *widget)
 {
@@ -31,26 +30,18 @@ void setBackground(QWidget *widget, const QColor &colour)
 
 SettingsPanel::SettingsPanel(const Widgets &widgets, QObject *parent)
     : QObject(parent)
-    , CommonDialog1(new CommonDialog(widgets.Form1))
-    , CommonDialog2(new CommonDialog(widgets.Form1))
-    , CommonDialog3(new CommonDialog(widgets.Form1))
-    , CommonDialog4(new CommonDialog(widgets.Form1))
     , w(widgets)
 {
     setObjectName(QStringLiteral("settings"));
-    CommonDialog1->setObjectName(QStringLiteral("CommonDialog1"));
-    CommonDialog2->setObjectName(QStringLiteral("CommonDialog2"));
-    CommonDialog3->setObjectName(QStringLiteral("CommonDialog3"));
-    CommonDialog4->setObjectName(QStringLiteral("CommonDialog4"));
 
-    connect(w.Command8, &QAbstractButton::clicked, this, &SettingsPanel::on_Command8_clicked);
-    connect(w.Command9, &QAbstractButton::clicked, this, &SettingsPanel::on_Command9_clicked);
-    connect(w.Command10, &QAbstractButton::clicked, this, &SettingsPanel::on_Command10_clicked);
-    connect(w.Command11, &QAbstractButton::clicked, this, &SettingsPanel::on_Command11_clicked);
-    connect(w.Command12, &QAbstractButton::clicked, this, &SettingsPanel::on_Command12_clicked);
-    connect(w.Command13, &QAbstractButton::clicked, this, &SettingsPanel::on_Command13_clicked);
-    connect(w.Command14, &QAbstractButton::clicked, this, &SettingsPanel::on_Command14_clicked);
-    connect(w.Command15, &QAbstractButton::clicked, this, &SettingsPanel::on_Command15_clicked);
+    connect(w.save, &QAbstractButton::clicked, this, &SettingsPanel::save);
+    connect(w.discard, &QAbstractButton::clicked, this, &SettingsPanel::discard);
+    connect(w.chooseColour, &QAbstractButton::clicked, this, &SettingsPanel::chooseColour);
+    connect(w.chooseTune, &QAbstractButton::clicked, this, &SettingsPanel::chooseTune);
+    connect(w.aboutMusic, &QAbstractButton::clicked, this, &SettingsPanel::aboutMusic);
+    connect(w.policemanPicture, &QAbstractButton::clicked, this, &SettingsPanel::choosePolicemanPicture);
+    connect(w.thiefPicture, &QAbstractButton::clicked, this, &SettingsPanel::chooseThiefPicture);
+    connect(w.restoreDefaults, &QAbstractButton::clicked, this, &SettingsPanel::restoreDefaults);
 }
 
 SettingsPanel::~SettingsPanel() = default;
@@ -68,69 +59,63 @@ void SettingsPanel::setPicture(QAbstractButton *button, const QPixmap &picture)
     button->setIcon(QIcon(picture));
 }
 
-void SettingsPanel::on_Command8_clicked()
+void SettingsPanel::save()
 {
-    setBackground(w.Picture1, backgroundOf(w.Label34));
-    w.Image1->setPixmap(picture(w.Command13));
-    w.Image2->setPixmap(picture(w.Command14));
+    setBackground(w.board, backgroundOf(w.colourSwatch));
+    w.policeman->setPixmap(picture(w.policemanPicture));
+    w.thief->setPixmap(picture(w.thiefPicture));
     // A plain path for the player to open; it is never handed to a shell.
-    w.MediaPlayer1->setFileName(w.Text1->text());
+    w.music->setFileName(w.tuneFile->text());
     w.showMenuScreen();
 }
 
-void SettingsPanel::on_Command9_clicked()
+void SettingsPanel::discard()
 {
     w.showMenuScreen();
 }
 
-void SettingsPanel::on_Command10_clicked()
+void SettingsPanel::chooseColour()
 {
-    CommonDialog1->setCancelError(true);
-    CommonDialog1->setFlags(CommonDialog::RgbInit);
-    if (!CommonDialog1->ShowColor())
+    const auto colour = Dialogs::chooseColour(w.window, m_lastChosenColour);
+    if (!colour)
         return;
-    setBackground(w.Label34, CommonDialog1->color());
+    m_lastChosenColour = *colour;
+    setBackground(w.colourSwatch, *colour);
 }
 
-void SettingsPanel::on_Command11_clicked()
+void SettingsPanel::chooseTune()
 {
-    CommonDialog2->setCancelError(true);
-    CommonDialog2->setFilter(QString::fromUtf8(MusicFilter));
-    if (!CommonDialog2->ShowOpen())
-        return;
-    w.Text1->setText(CommonDialog2->fileName());
+    if (const auto file = Dialogs::chooseFile(w.window, MusicFilters))
+        w.tuneFile->setText(*file);
 }
 
-void SettingsPanel::on_Command12_clicked()
+void SettingsPanel::aboutMusic()
 {
-    MusicAbout::show(*w.MediaPlayer1, w.Form1);
+    MusicAbout::show(*w.music, w.window);
 }
 
-void SettingsPanel::on_Command13_clicked()
+void SettingsPanel::choosePolicemanPicture()
 {
-    choosePicture(CommonDialog3, w.Command13);
+    choosePicture(w.policemanPicture);
 }
 
-void SettingsPanel::on_Command14_clicked()
+void SettingsPanel::chooseThiefPicture()
 {
-    choosePicture(CommonDialog4, w.Command14);
+    choosePicture(w.thiefPicture);
 }
 
-void SettingsPanel::on_Command15_clicked()
+void SettingsPanel::restoreDefaults()
 {
-    if (!m_form2)
-        m_form2 = std::make_unique<Form2>();
-    setPicture(w.Command13, m_form2->Image1->pixmap());
-    setPicture(w.Command14, m_form2->Image2->pixmap());
+    setPicture(w.policemanPicture, QPixmap(QStringLiteral(":/pictures/policeman.ico")));
+    setPicture(w.thiefPicture, QPixmap(QStringLiteral(":/pictures/thief.ico")));
 }
 
-void SettingsPanel::choosePicture(CommonDialog *dialog, QAbstractButton *button)
+void SettingsPanel::choosePicture(QAbstractButton *button)
 {
-    dialog->setCancelError(true);
-    dialog->setFilter(QString::fromUtf8(PictureFilter));
-    if (!dialog->ShowOpen())
+    const auto file = Dialogs::chooseFile(w.window, PictureFilters);
+    if (!file)
         return;
     // A file that is no picture counts as a cancel: the button keeps its picture.
-    if (const auto loaded = PictureLoader::load(dialog->fileName()))
+    if (const auto loaded = PictureLoader::load(*file))
         setPicture(button, *loaded);
 }

@@ -1,12 +1,10 @@
 #pragma once
 
+#include <QColor>
 #include <QObject>
 
 #include <functional>
-#include <memory>
 
-class CommonDialog;
-class Form2;
 class MediaPlayer;
 class QAbstractButton;
 class QLabel;
@@ -23,52 +21,49 @@ class SettingsPanel : public QObject
 
 public:
     struct Widgets {
-        QWidget *Form1 = nullptr;    // the window the dialogs open over
-        QLabel *Label34 = nullptr;   // swatch of the pending board colour
-        QLineEdit *Text1 = nullptr;  // pending music file
-        QAbstractButton *Command8 = nullptr;
-        QAbstractButton *Command9 = nullptr;
-        QAbstractButton *Command10 = nullptr;
-        QAbstractButton *Command11 = nullptr;
-        QAbstractButton *Command12 = nullptr;
-        QAbstractButton *Command13 = nullptr; // pending policeman picture
-        QAbstractButton *Command14 = nullptr; // pending thief picture
-        QAbstractButton *Command15 = nullptr;
-        QWidget *Picture1 = nullptr; // the board
-        QLabel *Image1 = nullptr;    // policeman on the board
-        QLabel *Image2 = nullptr;    // thief on the board
-        MediaPlayer *MediaPlayer1 = nullptr;
+        // The panel's own controls.
+        QLabel *colourSwatch = nullptr; // the pending board colour
+        QLineEdit *tuneFile = nullptr;  // the pending music file
+        QAbstractButton *save = nullptr;
+        QAbstractButton *discard = nullptr;
+        QAbstractButton *chooseColour = nullptr;
+        QAbstractButton *chooseTune = nullptr;
+        QAbstractButton *aboutMusic = nullptr;
+        QAbstractButton *policemanPicture = nullptr; // shows the pending policeman picture
+        QAbstractButton *thiefPicture = nullptr;     // shows the pending thief picture
+        QAbstractButton *restoreDefaults = nullptr;
+        // What a save changes, and where the panel goes back to.
+        QWidget *window = nullptr; // the window the dialogs open over
+        QWidget *board = nullptr;
+        QLabel *policeman = nullptr;
+        QLabel *thief = nullptr;
+        MediaPlayer *music = nullptr;
         std::function<void()> showMenuScreen;
     };
 
-    // The dialogs belong to the window, like its other invisible parts.
     explicit SettingsPanel(const Widgets &widgets, QObject *parent = nullptr);
     ~SettingsPanel() override;
 
-    CommonDialog *CommonDialog1; // colour
-    CommonDialog *CommonDialog2; // music file
-    CommonDialog *CommonDialog3; // policeman picture
-    CommonDialog *CommonDialog4; // thief picture
+    const Widgets &widgets() const { return w; }
+    // Where the colour dialog opens next: the colour last chosen in it, black before the first.
+    QColor lastChosenColour() const { return m_lastChosenColour; }
 
-    // Created on the first restore; null until then.
-    Form2 *form2() const { return m_form2.get(); }
-
-    void on_Command8_clicked();
-    void on_Command9_clicked();
-    void on_Command10_clicked();
-    void on_Command11_clicked();
-    void on_Command12_clicked();
-    void on_Command13_clicked();
-    void on_Command14_clicked();
-    void on_Command15_clicked();
+    void save();
+    void discard();
+    void chooseColour();
+    void chooseTune();
+    void aboutMusic();
+    void choosePolicemanPicture();
+    void chooseThiefPicture();
+    void restoreDefaults();
 
     // A picture button's picture at its natural size.
     static QPixmap picture(const QAbstractButton *button);
 
 private:
-    void choosePicture(CommonDialog *dialog, QAbstractButton *button);
+    void choosePicture(QAbstractButton *button);
     static void setPicture(QAbstractButton *button, const QPixmap &picture);
 
     Widgets w;
-    std::unique_ptr<Form2> m_form2;
+    QColor m_lastChosenColour = Qt::black;
 };

@@ -1,6 +1,6 @@
 // Soak run of the real window: soak [MINUTES [SEED]].
 #include "application.h"
-#include "form1.h"
+#include "mainwindow.h"
 #include "soak.h"
 
 #include <QApplication>
@@ -38,9 +38,9 @@ int main(int argc, char *argv[])
         return 2;
     }
 
-    Form1 form;
-    form.show();
-    Soak soak(form, minutes, seed);
+    MainWindow window;
+    window.show();
+    Soak soak(window, minutes, seed);
     soak.start();
     app.exec();
     std::printf("Qt warnings: %d\n", qtWarnings);

@@ -2,9 +2,10 @@
 
 #include "chase.h"
 #include "eventtick.h"
-#include "form1.h"
 #include "keyboardpreview.h"
+#include "mainwindow.h"
 #include "panel.h"
+#include "settingspanel.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -32,10 +33,14 @@ constexpr int Arrows[] = {Qt::Key_Left, Qt::Key_Right, Qt::Key_Up, Qt::Key_Down}
 
 // The end screens and their way back to the menu.
 struct EndScreen {
-    int panel;
-    const char *back;
+    Screen screen;
+    QAbstractButton *Layout::Navigation::*back;
 };
-constexpr EndScreen EndScreens[] = {{8, "Command18"}, {9, "Command17"}, {10, "Command16"}};
+constexpr EndScreen EndScreens[] = {
+    {Screen::Victory, &Layout::Navigation::victoryBack},
+    {Screen::Caught, &Layout::Navigation::caughtBack},
+    {Screen::GaveUp, &Layout::Navigation::gaveUpBack},
+};
 
 bool writeFile(const QString &path, const QByteArray &bytes)
 {
@@ -71,8 +76,8 @@ QByteArray midi(const QByteArray &events)
 
 } // namespace
 
-Soak::Soak(Form1 &form, int minutes, quint32 seed)
-    : m_form(form)
+Soak::Soak(MainWindow &window, int minutes, quint32 seed)
+    : m_window(window)
     , m_minutes(minutes)
     , m_random(seed)
 {
@@ -84,7 +89,7 @@ Soak::Soak(Form1 &form, int minutes, quint32 seed)
     m_watchdog.setInterval(250);
     connect(&m_watchdog, &QTimer::timeout, this, &Soak::watchModal);
     // The pursuit moves pieces on its own: check after each of its steps too.
-    connect(m_form.chase->Timer1, &QTimer::timeout, this, [this] { check("pursuit"); });
+    connect(m_window.chase->pursuit, &QTimer::timeout, this, [this] { check("pursuit"); });
 }
 
 void Soak::start()
@@ -144,11 +149,6 @@ void Soak::makeFiles()
     m_music << QString();
 }
 
-QAbstractButton *Soak::button(const char *name) const
-{
-    return m_form.findChild<QAbstractButton *>(QString::fromLatin1(name));
-}
-
 void Soak::step()
 {
     // A modal box runs its own loop; its closer is already on the way.
@@ -168,29 +168,29 @@ void Soak::step()
 
     // End screens first: after an Esc elsewhere they may open over any screen.
     for (const EndScreen &end : EndScreens) {
-        if (m_form.Picture[end.panel]->isHidden())
+        if (m_window.screens[end.screen]->isHidden())
             continue;
         if (m_random.bounded(10) == 0)
             playStep(); // keys still reach the game there
         else
-            click(button(end.back));
+            click(m_window.buttons.*end.back);
         return;
     }
-    if (!m_form.Picture[1]->isHidden()) {
+    if (!m_window.screens[Screen::Board]->isHidden()) {
         playStep();
-    } else if (!m_form.Picture[7]->isHidden()) {
+    } else if (!m_window.screens[Screen::Settings]->isHidden()) {
         settingsStep();
-    } else if (!m_form.Picture[2]->isHidden()) {
+    } else if (!m_window.screens[Screen::Menu]->isHidden()) {
         const int r = int(m_random.bounded(100));
         if (r < 15)
-            click(button("Command2"));
+            click(m_window.buttons.settings);
         else if (r < 20)
             playStep();
         else
             newGame();
     } else {
         fail(QStringLiteral("no screen the soak knows is shown"));
-        m_form.showMenuScreen();
+        m_window.showMenuScreen();
     }
 }
 
@@ -199,7 +199,7 @@ void Soak::playStep()
     const int r = int(m_random.bounded(1000));
     if (r < 10) {
         // Esc outside a game still pauses and turns the game timers back on.
-        if (m_form.Picture[1]->isHidden() && m_form.chase->preview->isEnabled())
+        if (m_window.screens[Screen::Board]->isHidden() && m_window.chase->preview->isEnabled())
             m_escOutside = true;
         const int delay = 30 + int(m_random.bounded(600));
         whenModal(delay, [](QWidget *modal) {
@@ -216,6 +216,7 @@ void Soak::playStep()
 
 void Soak::settingsStep()
 {
+    const SettingsPanel::Widgets &controls = m_window.settings->widgets();
     const int r = int(m_random.bounded(100));
     const auto pickFile = [this](const QStringList &files) {
         const QString file = files.at(int(m_random.bounded(files.size())));
@@ -238,7 +239,7 @@ void Soak::settingsStep()
 
     if (r < 20) {
         pickFile(m_pictures);
-        click(button(m_random.bounded(2) ? "Command13" : "Command14"));
+        click(m_random.bounded(2) ? controls.policemanPicture : controls.thiefPicture);
     } else if (r < 30) {
         const QColor colour = QColor::fromRgb(m_random.generate() & 0xffffff);
         const bool cancel = m_random.bounded(4) == 0;
@@ -249,23 +250,23 @@ void Soak::settingsStep()
             dialog->setCurrentColor(colour);
             cancel ? dialog->reject() : dialog->accept();
         });
-        click(button("Command10"));
+        click(controls.chooseColour);
     } else if (r < 38) {
         pickFile(m_music);
-        click(button("Command11"));
+        click(controls.chooseTune);
     } else if (r < 45) {
-        click(button("Command15"));
+        click(controls.restoreDefaults);
     } else if (r < 47) {
         whenModal(20 + int(m_random.bounded(200)), [](QWidget *modal) {
             if (qobject_cast<QMessageBox *>(modal))
                 QTest::keyClick(modal, Qt::Key_Return);
         });
-        click(button("Command12"));
+        click(controls.aboutMusic);
     } else if (r < 55) {
-        click(button("Command9"));
+        click(controls.discard);
     } else if (r < 75) {
-        m_form.findChild<QLineEdit *>(QStringLiteral("Text1"))->setText(m_music.at(int(m_random.bounded(m_music.size()))));
-        click(button("Command8"));
+        controls.tuneFile->setText(m_music.at(int(m_random.bounded(m_music.size()))));
+        click(controls.save);
         ++m_settingsSaved;
     } else {
         // Keys on the settings screen reach the game too.
@@ -280,12 +281,12 @@ void Soak::newGame()
     m_lastScore = 0;
     m_escOutside = false;
     ++m_games;
-    click(button("Command1"));
+    click(m_window.buttons.newGame);
 }
 
 void Soak::key(int qtKey)
 {
-    QTest::keyClick(m_form.windowHandle(), Qt::Key(qtKey));
+    QTest::keyClick(m_window.windowHandle(), Qt::Key(qtKey));
     ++m_events;
     check("key");
 }
@@ -331,38 +332,39 @@ void Soak::watchModal()
 void Soak::check(const char *after)
 {
     ++m_checks;
-    const BoardWidgets &b = m_form.board;
+    const BoardWidgets &b = m_window.board;
     const QString event = QString::fromLatin1(after);
     if (!m_started)
         return;
 
-    for (int n : {1, 2}) {
-        const QPoint at = b.Image[n]->pos();
+    for (const auto &[name, piece] : {std::pair{"policeman", b.policeman}, std::pair{"thief", b.thief}}) {
+        const QPoint at = piece->pos();
         if (at.x() % Step || at.y() % Step || at.x() < 0 || at.y() < 0 || at.x() > LastCell || at.y() > LastCell)
-            fail(QStringLiteral("after %1: Image%2 off the grid at %3,%4").arg(event).arg(n).arg(at.x()).arg(at.y()));
+            fail(QStringLiteral("after %1: the %2 off the grid at %3,%4")
+                     .arg(event, QString::fromLatin1(name)).arg(at.x()).arg(at.y()));
     }
 
-    const bool gameRuns = !m_form.Picture[1]->isHidden();
+    const bool gameRuns = !m_window.screens[Screen::Board]->isHidden();
     if (gameRuns) {
         int coins = 0;
-        for (int n = 3; n <= 102; ++n)
-            coins += b.Image[n]->isHidden() ? 0 : 1;
+        for (const QLabel *coin : b.coins)
+            coins += coin->isHidden() ? 0 : 1;
         if (coins != 1)
             fail(QStringLiteral("after %1: %2 coins shown").arg(event).arg(coins));
     }
 
     bool number = false;
-    const int score = b.Label3->text().toInt(&number);
+    const int score = b.score->text().toInt(&number);
     if (!number || score < m_lastScore)
-        fail(QStringLiteral("after %1: score %2 after %3").arg(event, b.Label3->text()).arg(m_lastScore));
+        fail(QStringLiteral("after %1: score %2 after %3").arg(event, b.score->text()).arg(m_lastScore));
     m_lastScore = std::max(score, m_lastScore);
 
-    const QString level = b.Label7->text();
+    const QString level = b.level->text();
     if (level.size() != 1 || level < QLatin1String("1") || level > QLatin1String("5"))
         fail(QStringLiteral("after %1: level \"%2\"").arg(event, level));
 
-    const bool pursuit = m_form.chase->Timer1->isActive();
-    const bool tick = m_form.chase->Timer2->isEnabled();
+    const bool pursuit = m_window.chase->pursuit->isActive();
+    const bool tick = m_window.chase->tick->isEnabled();
     if (gameRuns && !QApplication::activeModalWidget() && !(pursuit && tick))
         fail(QStringLiteral("after %1: a game runs with a timer off").arg(event));
     if (!gameRuns && (pursuit || tick) && !m_escOutside)

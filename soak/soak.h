@@ -9,7 +9,7 @@
 
 #include <functional>
 
-class Form1;
+class MainWindow;
 class QAbstractButton;
 
 // Plays the real window for a given time with random keys, pauses, give-ups,
@@ -25,7 +25,7 @@ public:
     static constexpr qint64 AllowedGrowthKb = 2048;
     static constexpr int StuckModalMs = 5000;
 
-    Soak(Form1 &form, int minutes, quint32 seed);
+    Soak(MainWindow &window, int minutes, quint32 seed);
 
     void start();
     // Zero when every invariant held and memory stayed flat.
@@ -45,11 +45,10 @@ private:
     void makeFiles();
     void report();
     void finish();
-    QAbstractButton *button(const char *name) const;
     static qint64 residentKb();
     static qint64 heapInUseKb();
 
-    Form1 &m_form;
+    MainWindow &m_window;
     int m_minutes;
     QRandomGenerator m_random;
     QTemporaryDir m_dir;

@@ -1,17 +1,28 @@
 #pragma once
 
-#include "form1.h"
+#include "mainwindow.h"
 #include "panel.h"
 
+#include <QHash>
 #include <QSet>
 
-// Which of the ten screen panels are up, by their own visibility flags.
-inline QSet<int> visiblePanels(const Form1 &form)
+inline size_t qHash(Screen screen, size_t seed = 0) noexcept
 {
-    QSet<int> shown;
-    for (int n = 1; n <= 10; ++n) {
-        if (!form.Picture[n]->isHidden())
-            shown.insert(n);
+    return qHash(int(screen), seed);
+}
+
+// Which of the ten screen panels are up, by their own visibility flags.
+inline QSet<Screen> visibleScreens(const MainWindow &window)
+{
+    QSet<Screen> shown;
+    for (Screen screen : AllScreens) {
+        if (!window.screens[screen]->isHidden())
+            shown.insert(screen);
     }
     return shown;
 }
+
+// The menu screen: the menu beside the title artwork.
+inline const QSet<Screen> MenuScreen{Screen::Menu, Screen::Artwork};
+// A game running: the board beside the score.
+inline const QSet<Screen> GameScreen{Screen::Board, Screen::Score};

@@ -2,11 +2,12 @@
 #include "chase.h"
 #include "coinroute.h"
 #include "eventtick.h"
-#include "form1.h"
-#include "testsupport.h"
 #include "keyboardpreview.h"
+#include "mainwindow.h"
 #include "panel.h"
 #include "pausebox.h"
+#include "settingspanel.h"
+#include "testsupport.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -20,19 +21,18 @@
 
 namespace {
 
-enum Key { Escape = 27, Left = 37, Up = 38, Right = 39, Down = 40, Delete = 46 };
-
 QPoint cell(int column, int row)
 {
     return {column * 32, row * 32};
 }
 
-QList<int> visibleCoins(const Form1 &form)
+// The route positions (1-based) of the coins up.
+QList<int> visibleCoins(const MainWindow &window)
 {
     QList<int> shown;
-    for (int n = 3; n <= 102; ++n) {
-        if (!form.board.Image[n]->isHidden())
-            shown << n;
+    for (int k = 1; k <= CoinRoute::Length; ++k) {
+        if (!window.board.coins[k - 1]->isHidden())
+            shown << k;
     }
     return shown;
 }
@@ -98,7 +98,7 @@ class TestChase : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<Form1> form;
+    std::unique_ptr<MainWindow> form;
     Chase *chase = nullptr;
     QLabel *policeman = nullptr;
     QLabel *thief = nullptr;
@@ -106,10 +106,11 @@ class TestChase : public QObject
     QLabel *level = nullptr;
 
     void place(QLabel *piece, QPoint at) { piece->move(at); }
-    void onlyCoin(int n)
+    QLabel *coin(int position) const { return form->board.coins[position - 1]; }
+    void onlyCoin(int position)
     {
-        for (int i = 3; i <= 102; ++i)
-            form->board.Image[i]->setVisible(i == n);
+        for (int k = 1; k <= CoinRoute::Length; ++k)
+            coin(k)->setVisible(k == position);
     }
 
 private slots:
@@ -117,12 +118,12 @@ private slots:
 
     void init()
     {
-        form = std::make_unique<Form1>();
+        form = std::make_unique<MainWindow>();
         chase = form->chase;
-        policeman = form->board.Image[1];
-        thief = form->board.Image[2];
-        score = form->board.Label3;
-        level = form->board.Label7;
+        policeman = form->board.policeman;
+        thief = form->board.thief;
+        score = form->board.score;
+        level = form->board.level;
     }
     void cleanup() { form.reset(); }
 
@@ -142,36 +143,36 @@ private slots:
             chase->newGame();
             place(thief, cell(4, 4));
             place(policeman, cell(5, 5));
-            onlyCoin(60);
+            onlyCoin(58);
             score->setText(QStringLiteral("500"));
             level->setText(QStringLiteral("5"));
-            chase->Timer1->setInterval(300);
-            chase->on_Timer1_timeout();
-            QVERIFY(!form->Picture[8]->isHidden());
+            chase->pursuit->setInterval(300);
+            chase->pursue();
+            QVERIFY(!form->screens[Screen::Victory]->isHidden());
         } else if (before == QLatin1String("gaveup")) {
             chase->newGame();
             place(thief, cell(2, 7));
-            form->showOnly(5);
-            chase->keyDown(Delete, 0);
+            form->showOnly(Screen::Help);
+            chase->keyDown(Qt::Key_Delete, Qt::NoModifier);
         } else if (before == QLatin1String("colour")) {
             board = QColor(12, 200, 99);
-            form->Picture[1]->setBackground(board);
+            form->screens[Screen::Board]->setBackground(board);
         }
 
         chase->newGame();
 
-        QCOMPARE(chase->Timer1->interval(), 750);
-        QVERIFY(chase->Timer1->isActive());
-        QVERIFY(chase->Timer2->isEnabled());
+        QCOMPARE(chase->pursuit->interval(), 750);
+        QVERIFY(chase->pursuit->isActive());
+        QVERIFY(chase->tick->isEnabled());
         QVERIFY(chase->preview->isEnabled());
-        QCOMPARE(visiblePanels(*form), QSet<int>({1, 3}));
+        QCOMPARE(visibleScreens(*form), GameScreen);
         QVERIFY(!policeman->isHidden() && !thief->isHidden());
-        QCOMPARE(visibleCoins(*form), QList<int>{3});
+        QCOMPARE(visibleCoins(*form), QList<int>{1});
         QCOMPARE(score->text(), QStringLiteral("0"));
         QCOMPARE(level->text(), QStringLiteral("1"));
         QCOMPARE(policeman->pos(), cell(0, 0));
         QCOMPARE(thief->pos(), cell(9, 9));
-        QCOMPARE(form->Picture[1]->background(), board);
+        QCOMPARE(form->screens[Screen::Board]->background(), board);
     }
 
     void coinRoute()
@@ -182,7 +183,7 @@ private slots:
         QSet<QPoint> cells;
         int banknotes = 0;
         for (int k = 1; k <= 100; ++k) {
-            const QLabel *coin = form->board.Image[k + 2];
+            const QLabel *coin = this->coin(k);
             QCOMPARE(coin->objectName(), QStringLiteral("Image%1").arg(k + 2));
             const auto [column, row] = CoinRoute::cellOf(k);
             QCOMPARE(coin->pos(), cell(column, row));
@@ -198,41 +199,43 @@ private slots:
         QCOMPARE(cells.size(), 100);
         QCOMPARE(banknotes, 27);
         // Spot checks against the route as written down.
-        QCOMPARE(form->board.Image[3]->pos(), cell(3, 3));
-        QCOMPARE(form->board.Image[4]->pos(), cell(1, 0));
-        QCOMPARE(form->board.Image[52]->pos(), cell(9, 0));
-        QCOMPARE(form->board.Image[97]->pos(), cell(9, 9));
-        QCOMPARE(form->board.Image[102]->pos(), cell(0, 0));
+        QCOMPARE(coin(1)->pos(), cell(3, 3));
+        QCOMPARE(coin(2)->pos(), cell(1, 0));
+        QCOMPARE(coin(50)->pos(), cell(9, 0));
+        QCOMPARE(coin(95)->pos(), cell(9, 9));
+        QCOMPARE(coin(100)->pos(), cell(0, 0));
     }
 
     void arrowKeys_data()
     {
         QTest::addColumn<QPoint>("from");
-        QTest::addColumn<int>("key");
-        QTest::addColumn<int>("shift");
+        QTest::addColumn<Qt::Key>("key");
+        QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
         QTest::addColumn<QPoint>("to");
-        QTest::newRow("left") << cell(5, 5) << int(Left) << 0 << cell(4, 5);
-        QTest::newRow("right") << cell(5, 5) << int(Right) << 0 << cell(6, 5);
-        QTest::newRow("up") << cell(5, 5) << int(Up) << 0 << cell(5, 4);
-        QTest::newRow("down") << cell(5, 5) << int(Down) << 0 << cell(5, 6);
-        QTest::newRow("left at the edge") << cell(0, 5) << int(Left) << 0 << cell(0, 5);
-        QTest::newRow("right at the edge") << cell(9, 5) << int(Right) << 0 << cell(9, 5);
-        QTest::newRow("up at the edge") << cell(5, 0) << int(Up) << 0 << cell(5, 0);
-        QTest::newRow("down at the edge") << cell(5, 9) << int(Down) << 0 << cell(5, 9);
-        QTest::newRow("shift+left") << cell(5, 5) << int(Left) << 1 << cell(4, 5);
-        QTest::newRow("another key") << cell(5, 5) << 65 << 0 << cell(5, 5);
+        const Qt::KeyboardModifiers none;
+        QTest::newRow("left") << cell(5, 5) << Qt::Key_Left << none << cell(4, 5);
+        QTest::newRow("right") << cell(5, 5) << Qt::Key_Right << none << cell(6, 5);
+        QTest::newRow("up") << cell(5, 5) << Qt::Key_Up << none << cell(5, 4);
+        QTest::newRow("down") << cell(5, 5) << Qt::Key_Down << none << cell(5, 6);
+        QTest::newRow("left at the edge") << cell(0, 5) << Qt::Key_Left << none << cell(0, 5);
+        QTest::newRow("right at the edge") << cell(9, 5) << Qt::Key_Right << none << cell(9, 5);
+        QTest::newRow("up at the edge") << cell(5, 0) << Qt::Key_Up << none << cell(5, 0);
+        QTest::newRow("down at the edge") << cell(5, 9) << Qt::Key_Down << none << cell(5, 9);
+        QTest::newRow("shift+left") << cell(5, 5) << Qt::Key_Left << Qt::KeyboardModifiers(Qt::ShiftModifier)
+                                    << cell(4, 5);
+        QTest::newRow("another key") << cell(5, 5) << Qt::Key_A << none << cell(5, 5);
     }
     void arrowKeys()
     {
         QFETCH(QPoint, from);
-        QFETCH(int, key);
-        QFETCH(int, shift);
+        QFETCH(Qt::Key, key);
+        QFETCH(Qt::KeyboardModifiers, modifiers);
         QFETCH(QPoint, to);
         chase->newGame();
         place(thief, from);
-        chase->keyDown(key, shift);
+        chase->keyDown(key, modifiers);
         QCOMPARE(thief->pos(), to);
-        QCOMPARE(visiblePanels(*form), QSet<int>({1, 3}));
+        QCOMPARE(visibleScreens(*form), GameScreen);
     }
 
     void keysBeforeTheFirstGameDoNothing()
@@ -243,18 +246,18 @@ private slots:
         for (Qt::Key key : {Qt::Key_Left, Qt::Key_Up, Qt::Key_Delete})
             QTest::keyClick(form->windowHandle(), key);
         QCOMPARE(thief->pos(), start);
-        QCOMPARE(visiblePanels(*form), QSet<int>({2, 4}));
-        QVERIFY(!chase->Timer1->isActive());
+        QCOMPARE(visibleScreens(*form), MenuScreen);
+        QVERIFY(!chase->pursuit->isActive());
     }
 
     void realKeysReachTheHandlerOnceAndGoOn()
     {
         form->show();
         QVERIFY(QTest::qWaitForWindowActive(form.get()));
-        form->findChild<QAbstractButton *>(QStringLiteral("Command1"))->click();
+        form->buttons.newGame->click();
         // A focused text box still gets the key after the handler has seen it.
-        form->Picture[7]->show();
-        auto *text = form->findChild<QLineEdit *>(QStringLiteral("Text1"));
+        form->screens[Screen::Settings]->show();
+        QLineEdit *text = form->settings->widgets().tuneFile;
         text->setFocus();
         text->setCursorPosition(int(text->text().size()));
         QTest::keyClick(form->windowHandle(), Qt::Key_Left);
@@ -280,7 +283,7 @@ private slots:
         });
         QMessageBox::information(form.get(), QStringLiteral("x"), QStringLiteral("y"));
         QCOMPARE(thief->pos(), cell(9, 9));
-        QCOMPARE(visiblePanels(*form), QSet<int>({1, 3}));
+        QCOMPARE(visibleScreens(*form), GameScreen);
     }
 
     void giveUp()
@@ -288,13 +291,13 @@ private slots:
         chase->newGame();
         score->setText(QStringLiteral("150"));
         level->setText(QStringLiteral("2"));
-        form->Picture[5]->show(); // another screen still up: it stays
-        chase->keyDown(Delete, 0);
-        QCOMPARE(form->board.Label42->text(),
+        form->screens[Screen::Help]->show(); // another screen still up: it stays
+        chase->keyDown(Qt::Key_Delete, Qt::NoModifier);
+        QCOMPARE(form->board.gaveUpSummary->text(),
                  QStringLiteral("Takže máme tady závěrečné hodnocení. Bylo dosaženo 2. levelu s celkovým skóre 150 bodů."));
-        QCOMPARE(visiblePanels(*form), QSet<int>({5, 10}));
-        QVERIFY(!chase->Timer1->isActive());
-        QVERIFY(!chase->Timer2->isEnabled());
+        QCOMPARE(visibleScreens(*form), QSet<Screen>({Screen::Help, Screen::GaveUp}));
+        QVERIFY(!chase->pursuit->isActive());
+        QVERIFY(!chase->tick->isEnabled());
         QCOMPARE(score->text(), QStringLiteral("150"));
         QCOMPARE(thief->pos(), cell(9, 9));
     }
@@ -328,7 +331,7 @@ private slots:
             QTest::qWait(20); // the box lays itself out again once shown
             width = box->width();
             offCentre = box->geometry().center() - form->geometry().center();
-            timersOffWhileOpen = !chase->Timer1->isActive() && !chase->Timer2->isEnabled();
+            timersOffWhileOpen = !chase->pursuit->isActive() && !chase->tick->isEnabled();
             if (closedBy == QLatin1String("ok"))
                 box->buttons().first()->click();
             else if (closedBy == QLatin1String("enter"))
@@ -338,7 +341,7 @@ private slots:
             else
                 box->close();
         });
-        chase->keyDown(Escape, 0);
+        chase->keyDown(Qt::Key_Escape, Qt::NoModifier);
         QCOMPARE(title, QStringLiteral("Herní pauza"));
         QCOMPARE(text, QString());
         QCOMPARE(buttons, 1);
@@ -349,12 +352,12 @@ private slots:
         QVERIFY2(qAbs(offCentre.x()) <= 1 && qAbs(offCentre.y()) <= 1,
                  qPrintable(QStringLiteral("%1, %2").arg(offCentre.x()).arg(offCentre.y())));
         QVERIFY(timersOffWhileOpen);
-        QVERIFY(chase->Timer1->isActive());
-        QVERIFY(chase->Timer2->isEnabled());
+        QVERIFY(chase->pursuit->isActive());
+        QVERIFY(chase->tick->isEnabled());
         // The next pursuit step is a full interval away.
-        QVERIFY(chase->Timer1->remainingTime() > 700);
+        QVERIFY(chase->pursuit->remainingTime() > 700);
         QCOMPARE(thief->pos(), cell(5, 5));
-        QCOMPARE(visiblePanels(*form), QSet<int>({1, 3}));
+        QCOMPARE(visibleScreens(*form), GameScreen);
     }
 
     void pauseFreezesTheGame()
@@ -362,20 +365,20 @@ private slots:
         chase->newGame();
         place(thief, cell(3, 2)); // one step from the live coin
         whenModal([&](QWidget *box) {
-            chase->keyDown(Down, 0); // a move while paused is not tested...
+            chase->keyDown(Qt::Key_Down, Qt::NoModifier); // a move while paused is not tested...
             QTest::qWait(30);
             QCOMPARE(score->text(), QStringLiteral("0"));
             QCOMPARE(policeman->pos(), cell(0, 0));
             static_cast<QMessageBox *>(box)->accept();
         });
-        chase->keyDown(Escape, 0);
+        chase->keyDown(Qt::Key_Escape, Qt::NoModifier);
         QCoreApplication::processEvents(); // ...until the game runs again
         QCOMPARE(score->text(), QStringLiteral("1"));
     }
 
     // The player looking away: the platform reports the program inactive (another program's
     // window took the focus), or the window minimised.
-    static void lookAway(Form1 &window, const QString &how)
+    static void lookAway(MainWindow &window, const QString &how)
     {
         if (how == QLatin1String("minimised")) {
             window.showMinimized();
@@ -398,7 +401,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(form.get()));
         chase->newGame();
         place(thief, cell(5, 5));
-        chase->on_Timer1_timeout();
+        chase->pursue();
         const QPoint policemanAt = policeman->pos();
         QString title;
         bool timersOffWhileOpen = false;
@@ -408,21 +411,21 @@ private slots:
             title = modal->windowTitle();
             boxes = int(form->findChildren<PauseBox *>().size());
             QTest::qWait(100); // the pursuit would have stepped by now, were it running
-            timersOffWhileOpen = !chase->Timer1->isActive() && !chase->Timer2->isEnabled();
+            timersOffWhileOpen = !chase->pursuit->isActive() && !chase->tick->isEnabled();
             policemanWhileOpen = policeman->pos();
             QTest::keyClick(modal, Qt::Key_Return);
         });
-        chase->Timer1->setInterval(30);
+        chase->pursuit->setInterval(30);
         lookAway(*form, how);
         QTRY_VERIFY(!title.isEmpty());
         QCOMPARE(title, QStringLiteral("Herní pauza"));
         QCOMPARE(boxes, 1);
         QVERIFY(timersOffWhileOpen);
         QCOMPARE(policemanWhileOpen, policemanAt);
-        QVERIFY(chase->Timer1->isActive());
-        QVERIFY(chase->Timer2->isEnabled());
+        QVERIFY(chase->pursuit->isActive());
+        QVERIFY(chase->tick->isEnabled());
         QCOMPARE(thief->pos(), cell(5, 5));
-        QCOMPARE(visiblePanels(*form), QSet<int>({1, 3}));
+        QCOMPARE(visibleScreens(*form), GameScreen);
         QTRY_VERIFY(!form->isMinimized()); // back in sight
         QTRY_VERIFY(policeman->pos() != policemanAt); // and the game goes on
     }
@@ -453,18 +456,18 @@ private slots:
         }
         if (screen == QLatin1String("caught")) {
             place(policeman, cell(2, 2));
-            chase->on_Timer2_timeout();
+            chase->checkBoard();
         } else if (screen == QLatin1String("gaveup")) {
-            chase->keyDown(Delete, 0);
+            chase->keyDown(Qt::Key_Delete, Qt::NoModifier);
         } else if (screen != QLatin1String("menu")) {
-            chase->keyDown(Delete, 0);
+            chase->keyDown(Qt::Key_Delete, Qt::NoModifier);
             if (screen == QLatin1String("settings"))
-                form->showOnly(7);
+                form->showOnly(Screen::Settings);
             else
                 form->showMenuScreen();
         }
-        const QSet<int> shown = visiblePanels(*form);
-        QVERIFY(!chase->Timer1->isActive() && !chase->Timer2->isEnabled());
+        const QSet<Screen> shown = visibleScreens(*form);
+        QVERIFY(!chase->pursuit->isActive() && !chase->tick->isEnabled());
         bool opened = false;
         const auto box = whenBoxOpens([&](QWidget *modal) {
             opened = true;
@@ -473,9 +476,9 @@ private slots:
         lookAway(*form, how);
         QTest::qWait(100);
         QVERIFY(!opened);
-        QVERIFY(!chase->Timer1->isActive());
-        QVERIFY(!chase->Timer2->isEnabled());
-        QCOMPARE(visiblePanels(*form), shown);
+        QVERIFY(!chase->pursuit->isActive());
+        QVERIFY(!chase->tick->isEnabled());
+        QCOMPARE(visibleScreens(*form), shown);
         QCOMPARE(thief->pos(), screen == QLatin1String("menu") ? cell(9, 9) : cell(2, 2));
     }
 
@@ -510,13 +513,13 @@ private slots:
             static_cast<QMessageBox *>(modal)->accept();
         });
         if (pauseBox)
-            chase->keyDown(Escape, 0);
+            chase->keyDown(Qt::Key_Escape, Qt::NoModifier);
         else
             QMessageBox::information(form.get(), QStringLiteral("Barva"), QString());
         QVERIFY(boxActive);
         QVERIFY(!second);
-        QVERIFY(chase->Timer1->isActive());
-        QVERIFY(chase->Timer2->isEnabled());
+        QVERIFY(chase->pursuit->isActive());
+        QVERIFY(chase->tick->isEnabled());
     }
 
     // The platform may tell the focus gone and back in one go, as it passes between two windows:
@@ -537,7 +540,7 @@ private slots:
         QCoreApplication::sendEvent(QCoreApplication::instance(), &active);
         QTest::qWait(50);
         QVERIFY(!opened);
-        QVERIFY(chase->Timer1->isActive());
+        QVERIFY(chase->pursuit->isActive());
     }
 
     void capture_data()
@@ -550,20 +553,20 @@ private slots:
     {
         QFETCH(bool, thiefMoves);
         chase->newGame();
-        onlyCoin(50);
+        onlyCoin(48);
         place(policeman, cell(4, 4));
         place(thief, cell(5, 4));
         if (thiefMoves)
-            chase->keyDown(Left, 0);
+            chase->keyDown(Qt::Key_Left, Qt::NoModifier);
         else
-            chase->on_Timer1_timeout();
+            chase->pursue();
         QCOMPARE(policeman->pos(), thief->pos());
-        chase->on_Timer2_timeout();
-        QCOMPARE(visiblePanels(*form), QSet<int>({9}));
-        QCOMPARE(form->board.Label45->text(),
+        chase->checkBoard();
+        QCOMPARE(visibleScreens(*form), QSet<Screen>({Screen::Caught}));
+        QCOMPARE(form->board.caughtSummary->text(),
                  QStringLiteral("A nyní malá rekapitulace ! Bylo dosaženo 1. levelu s celkovým ziskem 0 bodů. "));
-        QVERIFY(!chase->Timer1->isActive());
-        QVERIFY(!chase->Timer2->isEnabled());
+        QVERIFY(!chase->pursuit->isActive());
+        QVERIFY(!chase->tick->isEnabled());
     }
 
     void captureAndCoinInOneTick()
@@ -571,12 +574,12 @@ private slots:
         chase->newGame();
         score->setText(QStringLiteral("41"));
         place(policeman, cell(3, 3));
-        place(thief, cell(3, 3)); // on Image3, the live coin
-        chase->on_Timer2_timeout();
-        QCOMPARE(form->board.Label45->text(),
+        place(thief, cell(3, 3)); // on the first coin, the live one
+        chase->checkBoard();
+        QCOMPARE(form->board.caughtSummary->text(),
                  QStringLiteral("A nyní malá rekapitulace ! Bylo dosaženo 1. levelu s celkovým ziskem 41 bodů. "));
         QCOMPARE(score->text(), QStringLiteral("42"));
-        QCOMPARE(visibleCoins(*form), QList<int>{4});
+        QCOMPARE(visibleCoins(*form), QList<int>{2});
     }
 
     void coinsAlongTheRoute()
@@ -585,12 +588,12 @@ private slots:
         for (int k = 1; k <= 100; ++k) {
             const auto [column, row] = CoinRoute::cellOf(k);
             place(thief, cell(column, row));
-            chase->on_Timer2_timeout();
+            chase->checkBoard();
             QCOMPARE(score->text(), QString::number(k));
-            QCOMPARE(visibleCoins(*form), QList<int>{k == 100 ? 3 : k + 3});
+            QCOMPARE(visibleCoins(*form), QList<int>{k == 100 ? 1 : k + 1});
         }
         // Standing still takes nothing more: the next coin stands elsewhere.
-        chase->on_Timer2_timeout();
+        chase->checkBoard();
         QCOMPARE(score->text(), QStringLiteral("100"));
     }
 
@@ -610,7 +613,7 @@ private slots:
         chase->newGame();
         score->setText(before);
         place(thief, cell(3, 3));
-        chase->on_Timer2_timeout();
+        chase->checkBoard();
         QCOMPARE(score->text(), after);
     }
 
@@ -618,8 +621,8 @@ private slots:
     {
         chase->newGame();
         place(policeman, cell(3, 3));
-        chase->on_Timer2_timeout();
-        QCOMPARE(visibleCoins(*form), QList<int>{3});
+        chase->checkBoard();
+        QCOMPARE(visibleCoins(*form), QList<int>{1});
         QCOMPARE(score->text(), QStringLiteral("0"));
     }
 
@@ -628,11 +631,11 @@ private slots:
         chase->newGame();
         for (int tick = 1; tick <= 9; ++tick) {
             QVERIFY(policeman->pos() != thief->pos());
-            chase->on_Timer1_timeout();
+            chase->pursue();
             QCOMPARE(policeman->pos(), cell(tick, tick));
-            chase->on_Timer2_timeout();
+            chase->checkBoard();
         }
-        QCOMPARE(visiblePanels(*form), QSet<int>({9}));
+        QCOMPARE(visibleScreens(*form), QSet<Screen>({Screen::Caught}));
     }
 
     void pursuitSteps_data()
@@ -655,7 +658,7 @@ private slots:
         chase->newGame();
         place(policeman, police);
         place(thief, thiefAt);
-        chase->on_Timer1_timeout();
+        chase->pursue();
         QCOMPARE(policeman->pos(), after);
     }
 
@@ -682,11 +685,11 @@ private slots:
         QFETCH(int, interval);
         chase->newGame();
         score->setText(scoreText);
-        chase->on_Timer1_timeout();
+        chase->pursue();
         QCOMPARE(level->text(), levelText);
-        QCOMPARE(chase->Timer1->interval(), interval);
-        QVERIFY(chase->Timer1->isActive());
-        QCOMPARE(visiblePanels(*form), QSet<int>({1, 3}));
+        QCOMPARE(chase->pursuit->interval(), interval);
+        QVERIFY(chase->pursuit->isActive());
+        QCOMPARE(visibleScreens(*form), GameScreen);
         // The label keeps fitting its text.
         QCOMPARE(level->size(), level->sizeHint());
     }
@@ -695,11 +698,11 @@ private slots:
     {
         chase->newGame();
         score->setText(QStringLiteral("99"));
-        chase->on_Timer1_timeout();
+        chase->pursue();
         score->setText(QStringLiteral("101"));
-        chase->on_Timer1_timeout();
+        chase->pursue();
         QCOMPARE(level->text(), QStringLiteral("2"));
-        QCOMPARE(chase->Timer1->interval(), 600);
+        QCOMPARE(chase->pursuit->interval(), 600);
     }
 
     void victory_data()
@@ -713,19 +716,19 @@ private slots:
         QFETCH(QString, scoreText);
         chase->newGame();
         score->setText(QStringLiteral("499"));
-        chase->on_Timer1_timeout();
+        chase->pursue();
         score->setText(scoreText);
         // This step puts the policeman on the thief: still a victory.
         place(policeman, cell(3, 4));
         place(thief, cell(3, 3));
-        QSignalSpy ticks(chase->Timer2, &EventTick::timeout);
-        chase->on_Timer1_timeout();
+        QSignalSpy ticks(chase->tick, &EventTick::timeout);
+        chase->pursue();
         QCOMPARE(policeman->pos(), thief->pos());
         QCoreApplication::processEvents();
         QCOMPARE(ticks.count(), 0);
-        QCOMPARE(visiblePanels(*form), QSet<int>({8}));
-        QVERIFY(!chase->Timer1->isActive());
-        QVERIFY(!chase->Timer2->isEnabled());
+        QCOMPARE(visibleScreens(*form), QSet<Screen>({Screen::Victory}));
+        QVERIFY(!chase->pursuit->isActive());
+        QVERIFY(!chase->tick->isEnabled());
     }
 
     // The tick follows each change it tests, once the handler is done, and
@@ -733,26 +736,26 @@ private slots:
     void gameTickFollowsChanges()
     {
         chase->newGame();
-        QSignalSpy ticks(chase->Timer2, &EventTick::timeout);
+        QSignalSpy ticks(chase->tick, &EventTick::timeout);
         QCoreApplication::processEvents();
         QCOMPARE(ticks.count(), 1); // enabling the game timers
         place(thief, cell(3, 4));
-        chase->keyDown(Up, 0);
+        chase->keyDown(Qt::Key_Up, Qt::NoModifier);
         QCOMPARE(score->text(), QStringLiteral("0")); // not inside the handler
         QCoreApplication::processEvents();
         QCOMPARE(ticks.count(), 2);
         QCOMPARE(score->text(), QStringLiteral("1"));
-        chase->keyDown(Up, 0);
-        chase->keyDown(Down, 0);
+        chase->keyDown(Qt::Key_Up, Qt::NoModifier);
+        chase->keyDown(Qt::Key_Down, Qt::NoModifier);
         QCoreApplication::processEvents();
         QCOMPARE(ticks.count(), 3); // two moves in one go need one tick
         QTest::qWait(50);
         QCOMPARE(ticks.count(), 3);
-        chase->on_Timer1_timeout();
+        chase->pursue();
         QCoreApplication::processEvents();
         QCOMPARE(ticks.count(), 4);
-        chase->Timer2->setEnabled(false);
-        chase->keyDown(Left, 0);
+        chase->tick->setEnabled(false);
+        chase->keyDown(Qt::Key_Left, Qt::NoModifier);
         QCoreApplication::processEvents();
         QCOMPARE(ticks.count(), 4);
     }
@@ -760,11 +763,11 @@ private slots:
     void realPursuitTimer()
     {
         chase->newGame();
-        chase->Timer1->setInterval(40);
+        chase->pursuit->setInterval(40);
         place(thief, cell(9, 9));
         QTRY_COMPARE_WITH_TIMEOUT(policeman->pos(), cell(3, 3), 2000);
         // The thief stands still: caught, through the real timers alone.
-        QTRY_COMPARE_WITH_TIMEOUT(visiblePanels(*form), QSet<int>({9}), 2000);
+        QTRY_COMPARE_WITH_TIMEOUT(visibleScreens(*form), QSet<Screen>({Screen::Caught}), 2000);
     }
 
     void escOnTheMenuAfterACaptureRunsTheHiddenBoard()
@@ -772,28 +775,28 @@ private slots:
         chase->newGame();
         place(policeman, cell(6, 6));
         place(thief, cell(6, 6));
-        chase->on_Timer2_timeout();
-        QCOMPARE(visiblePanels(*form), QSet<int>({9}));
+        chase->checkBoard();
+        QCOMPARE(visibleScreens(*form), QSet<Screen>({Screen::Caught}));
         form->showMenuScreen();
-        form->board.Label45->clear();
+        form->board.caughtSummary->clear();
         whenModal([](QWidget *box) { static_cast<QMessageBox *>(box)->accept(); });
-        chase->keyDown(Escape, 0);
-        QVERIFY(chase->Timer1->isActive());
+        chase->keyDown(Qt::Key_Escape, Qt::NoModifier);
+        QVERIFY(chase->pursuit->isActive());
         QCoreApplication::processEvents();
         // The next tick finds the pieces on one cell again.
-        QCOMPARE(visiblePanels(*form), QSet<int>({2, 4, 9}));
-        QCOMPARE(form->board.Label45->text(),
+        QCOMPARE(visibleScreens(*form), QSet<Screen>({Screen::Menu, Screen::Artwork, Screen::Caught}));
+        QCOMPARE(form->board.caughtSummary->text(),
                  QStringLiteral("A nyní malá rekapitulace ! Bylo dosaženo 1. levelu s celkovým ziskem 0 bodů. "));
     }
 
     void arrowsOnOtherScreensMoveTheHiddenThief()
     {
         chase->newGame();
-        chase->keyDown(Delete, 0);
+        chase->keyDown(Qt::Key_Delete, Qt::NoModifier);
         form->showMenuScreen();
-        chase->keyDown(Left, 0);
+        chase->keyDown(Qt::Key_Left, Qt::NoModifier);
         QCOMPARE(thief->pos(), cell(8, 9));
-        QVERIFY(form->Picture[1]->isHidden());
+        QVERIFY(form->screens[Screen::Board]->isHidden());
         chase->newGame();
         QCOMPARE(thief->pos(), cell(9, 9));
     }

@@ -1,7 +1,7 @@
 #include "application.h"
 #include "chase.h"
 #include "footertips.h"
-#include "form1.h"
+#include "mainwindow.h"
 
 #include <QLabel>
 #include <QMessageBox>
@@ -18,8 +18,8 @@ private slots:
 
     void tipsInTurn()
     {
-        Form1 form;
-        QCOMPARE(form.Label2->text(), QStringLiteral(TARVELOX_CREDIT_LINE));
+        MainWindow form;
+        QCOMPARE(form.footerLine->text(), QStringLiteral(TARVELOX_CREDIT_LINE));
         QCOMPARE(form.footer->tipIndex, 0);
 
         const QStringList tips{
@@ -30,8 +30,8 @@ private slots:
         };
         const int indexAfter[] = {1, 2, 3, 0, 1};
         for (int tick = 0; tick < 5; ++tick) {
-            form.footer->on_Timer3_timeout();
-            QCOMPARE(form.Label2->text(), tips.at(tick % 4));
+            form.footer->showNextTip();
+            QCOMPARE(form.footerLine->text(), tips.at(tick % 4));
             QCOMPARE(form.footer->tipIndex, indexAfter[tick]);
         }
     }
@@ -49,40 +49,40 @@ private slots:
         QFETCH(int, index);
         QFETCH(int, shown);
         QFETCH(int, after);
-        Form1 form;
+        MainWindow form;
         form.footer->tipIndex = index;
-        form.footer->on_Timer3_timeout();
-        QCOMPARE(form.Label2->text(), shown < 0 ? QStringLiteral(TARVELOX_CREDIT_LINE) : FooterTips::tip(shown));
+        form.footer->showNextTip();
+        QCOMPARE(form.footerLine->text(), shown < 0 ? QStringLiteral(TARVELOX_CREDIT_LINE) : FooterTips::tip(shown));
         QCOMPARE(form.footer->tipIndex, after);
     }
 
     // A tip is one line: it fits the footer's width at its font.
     void tipsFitTheFooter()
     {
-        Form1 form;
-        const QFontMetrics metrics(form.Label2->font());
+        MainWindow form;
+        const QFontMetrics metrics(form.footerLine->font());
         for (int i = 0; i < 4; ++i)
-            QVERIFY2(metrics.horizontalAdvance(FooterTips::tip(i)) <= form.Label2->contentsRect().width(),
+            QVERIFY2(metrics.horizontalAdvance(FooterTips::tip(i)) <= form.footerLine->contentsRect().width(),
                      qPrintable(FooterTips::tip(i)));
     }
 
     void rotatesDuringThePauseBox()
     {
-        Form1 form;
+        MainWindow form;
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         form.chase->newGame();
-        form.footer->Timer3->setInterval(40); // the real timer, just quicker
+        form.footer->rotation->setInterval(40); // the real timer, just quicker
         QStringList seen;
         QTimer::singleShot(0, [&] {
             QTRY_VERIFY_WITH_TIMEOUT(form.footer->tipIndex >= 3, 2000);
-            seen << form.Label2->text();
+            seen << form.footerLine->text();
             QApplication::activeModalWidget()->close();
         });
-        form.chase->keyDown(27, 0);
+        form.chase->keyDown(Qt::Key_Escape, Qt::NoModifier);
         QCOMPARE(seen.size(), 1);
         QVERIFY(seen.first().startsWith(QStringLiteral("Víte, že")));
-        QVERIFY(form.footer->Timer3->isActive());
+        QVERIFY(form.footer->rotation->isActive());
     }
 };
 

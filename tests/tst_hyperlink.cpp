@@ -1,6 +1,6 @@
 #include "application.h"
-#include "form1.h"
 #include "hyperlink.h"
+#include "mainwindow.h"
 
 #include <QDesktopServices>
 #include <QTest>
@@ -32,22 +32,22 @@ private slots:
     void clickOpensTarget_data()
     {
         QTest::addColumn<QString>("name");
-        QTest::addColumn<int>("panel");
+        QTest::addColumn<Screen>("screen");
         QTest::addColumn<QString>("caption");
         QTest::addColumn<QUrl>("target");
-        QTest::newRow("Link1") << "Link1" << 10 << TARVELOX_MAIL << QUrl(QStringLiteral("mailto:" TARVELOX_MAIL));
-        QTest::newRow("Link2") << "Link2" << 6 << TARVELOX_MAIL << QUrl(QStringLiteral("mailto:" TARVELOX_MAIL));
-        QTest::newRow("Link3") << "Link3" << 6 << TARVELOX_WEB_SITE << QUrl(QStringLiteral(TARVELOX_WEB_TARGET));
+        QTest::newRow("Link1") << "Link1" << Screen::GaveUp << TARVELOX_MAIL << QUrl(QStringLiteral("mailto:" TARVELOX_MAIL));
+        QTest::newRow("Link2") << "Link2" << Screen::Information << TARVELOX_MAIL << QUrl(QStringLiteral("mailto:" TARVELOX_MAIL));
+        QTest::newRow("Link3") << "Link3" << Screen::Information << TARVELOX_WEB_SITE << QUrl(QStringLiteral(TARVELOX_WEB_TARGET));
     }
     void clickOpensTarget()
     {
         QFETCH(QString, name);
-        QFETCH(int, panel);
+        QFETCH(Screen, screen);
         QFETCH(QString, caption);
         QFETCH(QUrl, target);
-        Form1 form;
+        MainWindow form;
         form.show();
-        form.showOnly(panel);
+        form.showOnly(screen);
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         auto *link = form.findChild<Hyperlink *>(name);
         QVERIFY(link);

@@ -468,7 +468,7 @@ void TestMediaPlayer::silentWithoutSoundDevice()
     QElapsedTimer timer;
     {
         auto player = std::make_unique<MediaPlayer>();
-        player->setObjectName(QStringLiteral("MediaPlayer1"));
+        player->setObjectName(QStringLiteral("music"));
         timer.start();
         player->setFileName(QStringLiteral("hudba.mid"));
         QCOMPARE_LT(timer.elapsed(), SetterLimitMs);

@@ -1,16 +1,14 @@
 #include "application.h"
 #include "chase.h"
-#include "commondialog.h"
 #include "eventtick.h"
-#include "form1.h"
-#include "testsupport.h"
-#include "form2.h"
+#include "mainwindow.h"
 #include "mediaplayer.h"
 #include "musicabout.h"
 #include "musicfixtures.h"
 #include "panel.h"
 #include "settingspanel.h"
 #include "syscolors.h"
+#include "testsupport.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -34,6 +32,7 @@
 #include <QTreeView>
 
 #include <functional>
+#include <tuple>
 
 // The settings screen: choices wait in its controls, the dialogs fill them,
 // "Zpět && uložit" applies them to the board and the player.
@@ -58,20 +57,17 @@ private:
     static QImage resource(const char *name) { return imageOf(QPixmap(QString::fromLatin1(name))); }
     static QImage defaultPoliceman() { return resource(":/pictures/policeman.ico"); }
     static QImage defaultThief() { return resource(":/pictures/thief.ico"); }
-    static QImage pictureOf(Form1 &form, const char *button)
+    using Control = QAbstractButton *SettingsPanel::Widgets::*;
+    static QAbstractButton *button(MainWindow &window, Control control) { return window.settings->widgets().*control; }
+    static QImage pictureOf(MainWindow &window, Control control)
     {
-        return imageOf(SettingsPanel::picture(form.findChild<QAbstractButton *>(QString::fromLatin1(button))));
+        return imageOf(SettingsPanel::picture(button(window, control)));
     }
-
-    static QAbstractButton *button(Form1 &form, const char *name)
+    static QColor swatch(MainWindow &window)
     {
-        auto *b = form.findChild<QAbstractButton *>(QString::fromLatin1(name));
-        if (!b)
-            qFatal("no button %s", name);
-        return b;
+        return window.settings->widgets().colourSwatch->palette().color(QPalette::Window);
     }
-    static QColor swatch(Form1 &form) { return form.findChild<QLabel *>("Label34")->palette().color(QPalette::Window); }
-    static QLineEdit *text1(Form1 &form) { return form.findChild<QLineEdit *>("Text1"); }
+    static QLineEdit *tuneFile(MainWindow &window) { return window.settings->widgets().tuneFile; }
 
 
     // Clicks the button and lets act handle the modal dialog it opens; a
@@ -96,10 +92,10 @@ private:
     }
 
     // Chooses a colour in the colour dialog; returns the colour it started from.
-    static QColor chooseColour(Form1 &form, const QColor &colour, bool ok = true)
+    static QColor chooseColour(MainWindow &form, const QColor &colour, bool ok = true)
     {
         QColor start;
-        clickWithDialog(button(form, "Command10"), [&](QDialog *dialog) {
+        clickWithDialog(button(form, &SettingsPanel::Widgets::chooseColour), [&](QDialog *dialog) {
             auto *colours = qobject_cast<QColorDialog *>(dialog);
             if (!colours)
                 return;
@@ -111,10 +107,10 @@ private:
     }
 
     // Picks a file in the open dialog behind the button; returns the filters it offered.
-    static QStringList chooseFile(Form1 &form, const char *name, const QString &file, bool ok = true)
+    static QStringList chooseFile(MainWindow &form, Control control, const QString &file, bool ok = true)
     {
         QStringList filters;
-        clickWithDialog(button(form, name), [&](QDialog *dialog) {
+        clickWithDialog(button(form, control), [&](QDialog *dialog) {
             auto *files = qobject_cast<QFileDialog *>(dialog);
             if (!files)
                 return;
@@ -130,10 +126,10 @@ private:
         return filters;
     }
 
-    static void openSettings(Form1 &form)
+    static void openSettings(MainWindow &form)
     {
-        button(form, "Command2")->click();
-        QCOMPARE(visiblePanels(form), QSet<int>{7});
+        form.buttons.settings->click();
+        QCOMPARE(visibleScreens(form), QSet<Screen>{Screen::Settings});
     }
 
     // What a picture button shows, found in its pixels: the caption is the
@@ -185,82 +181,85 @@ private slots:
 
     void discardKeepsChoicesPendingUntilSave()
     {
-        Form1 form;
+        MainWindow form;
         form.show();
         openSettings(form);
         chooseColour(form, QColor(200, 40, 10));
-        chooseFile(form, "Command14", thiefFile);
-        text1(form)->setText(QStringLiteral("jiná.mid"));
-        button(form, "Command9")->click();
-        QCOMPARE(visiblePanels(form), QSet<int>({2, 4}));
-        QCOMPARE(form.MediaPlayer1->fileName(), QStringLiteral("hudba.mid"));
+        chooseFile(form, &SettingsPanel::Widgets::thiefPicture, thiefFile);
+        tuneFile(form)->setText(QStringLiteral("jiná.mid"));
+        button(form, &SettingsPanel::Widgets::discard)->click();
+        QCOMPARE(visibleScreens(form), MenuScreen);
+        QCOMPARE(form.music->fileName(), QStringLiteral("hudba.mid"));
 
         form.chase->newGame();
-        QCOMPARE(form.Picture[1]->background(), QColor(Qt::black));
-        QCOMPARE(imageOf(form.board.Image[2]->pixmap()), defaultThief());
-        QCOMPARE(imageOf(form.board.Image[1]->pixmap()), defaultPoliceman());
+        QCOMPARE(form.screens[Screen::Board]->background(), QColor(Qt::black));
+        QCOMPARE(imageOf(form.board.thief->pixmap()), defaultThief());
+        QCOMPARE(imageOf(form.board.policeman->pixmap()), defaultPoliceman());
 
-        form.chase->Timer1->stop();
-        form.chase->Timer2->setEnabled(false);
+        form.chase->pursuit->stop();
+        form.chase->tick->setEnabled(false);
         form.showMenuScreen();
         openSettings(form);
         QCOMPARE(swatch(form), QColor(200, 40, 10));
-        QCOMPARE(pictureOf(form, "Command14"), solid(32, Qt::green));
-        QCOMPARE(text1(form)->text(), QStringLiteral("jiná.mid"));
+        QCOMPARE(pictureOf(form, &SettingsPanel::Widgets::thiefPicture), solid(32, Qt::green));
+        QCOMPARE(tuneFile(form)->text(), QStringLiteral("jiná.mid"));
 
-        button(form, "Command8")->click();
-        QCOMPARE(form.MediaPlayer1->fileName(), QStringLiteral("jiná.mid"));
-        QCOMPARE(visiblePanels(form), QSet<int>({2, 4}));
+        button(form, &SettingsPanel::Widgets::save)->click();
+        QCOMPARE(form.music->fileName(), QStringLiteral("jiná.mid"));
+        QCOMPARE(visibleScreens(form), MenuScreen);
         form.chase->newGame();
-        QCOMPARE(form.Picture[1]->background(), QColor(200, 40, 10));
-        QCOMPARE(imageOf(form.board.Image[2]->pixmap()), solid(32, Qt::green));
-        QCOMPARE(imageOf(form.board.Image[1]->pixmap()), defaultPoliceman());
+        QCOMPARE(form.screens[Screen::Board]->background(), QColor(200, 40, 10));
+        QCOMPARE(imageOf(form.board.thief->pixmap()), solid(32, Qt::green));
+        QCOMPARE(imageOf(form.board.policeman->pixmap()), defaultPoliceman());
     }
 
     void originalRestoresTheDefaultPictures()
     {
-        Form1 form;
+        MainWindow form;
         form.show();
         openSettings(form);
-        chooseFile(form, "Command13", policemanFile);
-        chooseFile(form, "Command14", thiefFile);
-        button(form, "Command8")->click();
-        QCOMPARE(imageOf(form.board.Image[1]->pixmap()), solid(32, Qt::blue));
-        QCOMPARE(imageOf(form.board.Image[2]->pixmap()), solid(32, Qt::green));
+        chooseFile(form, &SettingsPanel::Widgets::policemanPicture, policemanFile);
+        chooseFile(form, &SettingsPanel::Widgets::thiefPicture, thiefFile);
+        button(form, &SettingsPanel::Widgets::save)->click();
+        QCOMPARE(imageOf(form.board.policeman->pixmap()), solid(32, Qt::blue));
+        QCOMPARE(imageOf(form.board.thief->pixmap()), solid(32, Qt::green));
 
         openSettings(form);
-        QVERIFY(!form.settings->form2());
-        button(form, "Command15")->click();
-        QCOMPARE(pictureOf(form, "Command13"), defaultPoliceman());
-        QCOMPARE(pictureOf(form, "Command14"), defaultThief());
-        // The keeper of the defaults exists now, but is never shown.
-        QVERIFY(form.settings->form2());
-        QVERIFY(form.settings->form2()->isHidden());
+        const auto topLevels = [] {
+            const QWidgetList all = QApplication::topLevelWidgets();
+            return QSet<QWidget *>(all.begin(), all.end());
+        };
+        const QSet<QWidget *> windowsBefore = topLevels();
+        button(form, &SettingsPanel::Widgets::restoreDefaults)->click();
+        QCOMPARE(pictureOf(form, &SettingsPanel::Widgets::policemanPicture), defaultPoliceman());
+        QCOMPARE(pictureOf(form, &SettingsPanel::Widgets::thiefPicture), defaultThief());
+        // The defaults come from the program's own pictures: no window opens or stays behind for them.
+        QCOMPARE(topLevels(), windowsBefore);
         // Nothing reaches the board before saving.
-        QCOMPARE(imageOf(form.board.Image[1]->pixmap()), solid(32, Qt::blue));
+        QCOMPARE(imageOf(form.board.policeman->pixmap()), solid(32, Qt::blue));
 
-        button(form, "Command8")->click();
-        QCOMPARE(imageOf(form.board.Image[1]->pixmap()), defaultPoliceman());
-        QCOMPARE(imageOf(form.board.Image[2]->pixmap()), defaultThief());
+        button(form, &SettingsPanel::Widgets::save)->click();
+        QCOMPARE(imageOf(form.board.policeman->pixmap()), defaultPoliceman());
+        QCOMPARE(imageOf(form.board.thief->pixmap()), defaultThief());
     }
 
     void savingUntouchedAppliesTheSwatchColour()
     {
-        Form1 form;
+        MainWindow form;
         form.show();
         openSettings(form);
-        button(form, "Command8")->click();
-        QCOMPARE(form.Picture[1]->background(), SysColors::color(8));
-        QCOMPARE(form.Picture[1]->background(), QColor(Qt::black));
-        QCOMPARE(form.MediaPlayer1->fileName(), QStringLiteral("Hudba.mid"));
-        QCOMPARE(imageOf(form.board.Image[1]->pixmap()), defaultPoliceman());
-        QCOMPARE(imageOf(form.board.Image[2]->pixmap()), defaultThief());
-        QCOMPARE(visiblePanels(form), QSet<int>({2, 4}));
+        button(form, &SettingsPanel::Widgets::save)->click();
+        QCOMPARE(form.screens[Screen::Board]->background(), SysColors::color(8));
+        QCOMPARE(form.screens[Screen::Board]->background(), QColor(Qt::black));
+        QCOMPARE(form.music->fileName(), QStringLiteral("Hudba.mid"));
+        QCOMPARE(imageOf(form.board.policeman->pixmap()), defaultPoliceman());
+        QCOMPARE(imageOf(form.board.thief->pixmap()), defaultThief());
+        QCOMPARE(visibleScreens(form), MenuScreen);
     }
 
     void colourDialogStartsFromItsLastChoice()
     {
-        Form1 form;
+        MainWindow form;
         form.show();
         openSettings(form);
         const QColor first(10, 120, 230), second(250, 250, 0);
@@ -271,19 +270,19 @@ private slots:
         QCOMPARE(swatch(form), first);
         QCOMPARE(chooseColour(form, second), first);
         QCOMPARE(swatch(form), second);
-        QCOMPARE(form.settings->CommonDialog1->color(), second);
+        QCOMPARE(form.settings->lastChosenColour(), second);
         // Only saving reaches the board.
-        QCOMPARE(form.Picture[1]->background(), QColor(Qt::black));
+        QCOMPARE(form.screens[Screen::Board]->background(), QColor(Qt::black));
     }
 
     // Qt's own dialogs speak the game's language, whatever the desktop's is.
     void colourDialogIsCzech()
     {
-        Form1 form;
+        MainWindow form;
         form.show();
         openSettings(form);
         QString cancel;
-        clickWithDialog(button(form, "Command10"), [&](QDialog *dialog) {
+        clickWithDialog(button(form, &SettingsPanel::Widgets::chooseColour), [&](QDialog *dialog) {
             if (auto *buttons = dialog->findChild<QDialogButtonBox *>())
                 cancel = buttons->button(QDialogButtonBox::Cancel)->text();
         });
@@ -302,11 +301,11 @@ private slots:
             file.write(QByteArray(bytes, 'x'));
             QVERIFY(file.setFileTime(wide, QFileDevice::FileModificationTime));
         }
-        Form1 form;
+        MainWindow form;
         form.show();
         openSettings(form);
         QStringList shown;
-        clickWithDialog(button(form, "Command11"), [&](QDialog *dialog) {
+        clickWithDialog(button(form, &SettingsPanel::Widgets::chooseTune), [&](QDialog *dialog) {
             auto *files = qobject_cast<QFileDialog *>(dialog);
             auto *view = dialog->findChild<QTreeView *>(QStringLiteral("treeView"));
             QVERIFY(files && view);
@@ -347,12 +346,12 @@ private slots:
         const QByteArray realHome = qgetenv("HOME");
         qputenv("HOME", QFile::encodeName(home));
         const auto restore = qScopeGuard([&] { qputenv("HOME", realHome); });
-        Form1 form;
+        MainWindow form;
         form.show();
         openSettings(form);
         QString type;
         int entries = 0, entryWidth = 0, room = 0, scrollRange = -1;
-        clickWithDialog(button(form, "Command11"), [&](QDialog *dialog) {
+        clickWithDialog(button(form, &SettingsPanel::Widgets::chooseTune), [&](QDialog *dialog) {
             auto *files = qobject_cast<QFileDialog *>(dialog);
             auto *view = dialog->findChild<QTreeView *>(QStringLiteral("treeView"));
             auto *side = dialog->findChild<QListView *>(QStringLiteral("sidebar"));
@@ -374,29 +373,29 @@ private slots:
 
     void musicDialogFillsTheTextBox()
     {
-        Form1 form;
+        MainWindow form;
         form.show();
         openSettings(form);
         const QString midi = QDir(qEnvironmentVariable("TARVELOX_FIXTURES")).absoluteFilePath("high.mid");
         QVERIFY(QFile::exists(midi));
 
-        QCOMPARE(chooseFile(form, "Command11", midi, false), QStringList{"Sekvence MIDI (*.mid)"});
-        QCOMPARE(text1(form)->text(), QStringLiteral("Hudba.mid"));
-        QCOMPARE(chooseFile(form, "Command11", midi), QStringList{"Sekvence MIDI (*.mid)"});
-        QCOMPARE(text1(form)->text(), midi);
-        QCOMPARE(form.MediaPlayer1->fileName(), QStringLiteral("hudba.mid"));
+        QCOMPARE(chooseFile(form, &SettingsPanel::Widgets::chooseTune, midi, false), QStringList{"Sekvence MIDI (*.mid)"});
+        QCOMPARE(tuneFile(form)->text(), QStringLiteral("Hudba.mid"));
+        QCOMPARE(chooseFile(form, &SettingsPanel::Widgets::chooseTune, midi), QStringList{"Sekvence MIDI (*.mid)"});
+        QCOMPARE(tuneFile(form)->text(), midi);
+        QCOMPARE(form.music->fileName(), QStringLiteral("hudba.mid"));
     }
 
     void pictureDialogs_data()
     {
-        QTest::addColumn<QString>("chosen");  // button whose dialog is used
-        QTest::addColumn<QString>("other");
+        QTest::addColumn<Control>("chosen"); // button whose dialog is used
+        QTest::addColumn<Control>("other");
         QTest::addColumn<QString>("file");
         QTest::addColumn<bool>("ok");
         QTest::addColumn<bool>("changes");
-        for (const char *name : {"Command13", "Command14"}) {
-            const QString chosen = QString::fromLatin1(name);
-            const QString other = chosen == QLatin1String("Command13") ? "Command14" : "Command13";
+        const Control policeman = &SettingsPanel::Widgets::policemanPicture;
+        const Control thief = &SettingsPanel::Widgets::thiefPicture;
+        for (const auto &[name, chosen, other] : {std::tuple{"policeman", policeman, thief}, {"thief", thief, policeman}}) {
             QTest::addRow("%s picture", name) << chosen << other << thiefFile << true << true;
             QTest::addRow("%s cancelled", name) << chosen << other << thiefFile << false << false;
             QTest::addRow("%s broken file", name) << chosen << other << brokenFile << true << false;
@@ -405,22 +404,22 @@ private slots:
     }
     void pictureDialogs()
     {
-        QFETCH(QString, chosen);
-        QFETCH(QString, other);
+        QFETCH(Control, chosen);
+        QFETCH(Control, other);
         QFETCH(QString, file);
         QFETCH(bool, ok);
         QFETCH(bool, changes);
-        Form1 form;
+        MainWindow form;
         form.show();
         openSettings(form);
-        const QImage before = pictureOf(form, qPrintable(chosen));
-        const QImage otherBefore = pictureOf(form, qPrintable(other));
+        const QImage before = pictureOf(form, chosen);
+        const QImage otherBefore = pictureOf(form, other);
         QVERIFY(!before.isNull());
 
-        QCOMPARE(chooseFile(form, qPrintable(chosen), file, ok), QStringList{"Ikona (*.ico)"});
-        QCOMPARE(pictureOf(form, qPrintable(chosen)), changes ? solid(32, Qt::green) : before);
-        QCOMPARE(pictureOf(form, qPrintable(other)), otherBefore);
-        QCOMPARE(visiblePanels(form), QSet<int>{7});
+        QCOMPARE(chooseFile(form, chosen, file, ok), QStringList{"Ikona (*.ico)"});
+        QCOMPARE(pictureOf(form, chosen), changes ? solid(32, Qt::green) : before);
+        QCOMPARE(pictureOf(form, other), otherBefore);
+        QCOMPARE(visibleScreens(form), QSet<Screen>{Screen::Settings});
     }
 
     void captionsLineUpForAnyPictures_data()
@@ -437,39 +436,40 @@ private slots:
     {
         QFETCH(QSize, policeman);
         QFETCH(QSize, thief);
-        Form1 form;
+        MainWindow form;
         form.show();
         openSettings(form);
-        const auto choose = [&](const char *name, QSize size, QColor colour) {
+        const auto choose = [&](const char *name, Control control, QSize size, QColor colour) {
             if (size.isEmpty())
                 return;
             QImage image(size, QImage::Format_ARGB32);
             image.fill(colour);
             const QString file = dir.filePath(QStringLiteral("%1-%2x%3.ico").arg(name).arg(size.width()).arg(size.height()));
             QVERIFY(QImageWriter(file, "png").write(image));
-            chooseFile(form, name, file);
-            QCOMPARE(pictureOf(form, name).size(), size);
+            chooseFile(form, control, file);
+            QCOMPARE(pictureOf(form, control).size(), size);
         };
-        choose("Command13", policeman, Qt::blue);
-        choose("Command14", thief, Qt::red);
+        choose("policeman", &SettingsPanel::Widgets::policemanPicture, policeman, Qt::blue);
+        choose("thief", &SettingsPanel::Widgets::thiefPicture, thief, Qt::red);
 
+        const SettingsPanel::Widgets &controls = form.settings->widgets();
         // One caption on all, so their ink can be compared row by row.
-        for (const char *name : {"Command15", "Command6"})
-            button(form, name)->setText(button(form, "Command13")->text());
-        const Drawn police = drawnOn(button(form, "Command13"));
-        const Drawn thiefs = drawnOn(button(form, "Command14"));
+        for (QAbstractButton *other : {controls.restoreDefaults, form.buttons.helpBack})
+            other->setText(controls.policemanPicture->text());
+        const Drawn police = drawnOn(controls.policemanPicture);
+        const Drawn thiefs = drawnOn(controls.thiefPicture);
         // The three buttons stand in one row, so their captions end on one line.
         QVERIFY(police.captionBottom > 40);
         QCOMPARE(thiefs.captionBottom, police.captionBottom);
-        QCOMPARE(drawnOn(button(form, "Command15")).captionBottom, police.captionBottom);
+        QCOMPARE(drawnOn(controls.restoreDefaults).captionBottom, police.captionBottom);
         // "Zpět" on the help screen keeps its caption as far from its bottom edge.
-        auto *back = button(form, "Command6");
-        QCOMPARE(back->height() - drawnOn(back).captionBottom, button(form, "Command13")->height() - police.captionBottom);
+        QAbstractButton *back = form.buttons.helpBack;
+        QCOMPARE(back->height() - drawnOn(back).captionBottom, controls.policemanPicture->height() - police.captionBottom);
 
         // Pictures of different heights, each centred in the same space above its caption, clear of it.
         if (policeman.isEmpty())
             return;
-        const int width = button(form, "Command13")->width();
+        const int width = controls.policemanPicture->width();
         for (const Drawn *d : {&police, &thiefs}) {
             QVERIFY(!d->picture.isEmpty());
             QVERIFY(qAbs(d->picture.left() - (width - 1 - d->picture.right())) <= 1);
@@ -481,29 +481,29 @@ private slots:
 
     void saveAppliesEverythingAndTheNewGameShowsIt()
     {
-        Form1 form;
+        MainWindow form;
         form.show();
         openSettings(form);
         // A plain path: nothing in it may run, however it looks.
         const QString marker = dir.filePath(QStringLiteral("ran"));
         const QString music = dir.filePath(QStringLiteral("Píseň č. 1; touch %1 $(touch %1) & `touch %1`.mid").arg(marker));
         chooseColour(form, QColor(0, 0, 255));
-        chooseFile(form, "Command13", policemanFile);
-        chooseFile(form, "Command14", thiefFile);
-        text1(form)->setText(music);
+        chooseFile(form, &SettingsPanel::Widgets::policemanPicture, policemanFile);
+        chooseFile(form, &SettingsPanel::Widgets::thiefPicture, thiefFile);
+        tuneFile(form)->setText(music);
 
-        button(form, "Command8")->click();
-        QCOMPARE(form.MediaPlayer1->fileName(), music);
-        form.MediaPlayer1->waitUntilIdle();
+        button(form, &SettingsPanel::Widgets::save)->click();
+        QCOMPARE(form.music->fileName(), music);
+        form.music->waitUntilIdle();
         QVERIFY(!QFile::exists(marker));
 
         form.chase->newGame();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
-        QCOMPARE(form.Picture[1]->background(), QColor(0, 0, 255));
-        QCOMPARE(imageOf(form.board.Image[1]->pixmap()), solid(32, Qt::blue));
-        QCOMPARE(imageOf(form.board.Image[2]->pixmap()), solid(32, Qt::green));
+        QCOMPARE(form.screens[Screen::Board]->background(), QColor(0, 0, 255));
+        QCOMPARE(imageOf(form.board.policeman->pixmap()), solid(32, Qt::blue));
+        QCOMPARE(imageOf(form.board.thief->pixmap()), solid(32, Qt::green));
         // On screen: both pieces fill their cell on the new board colour.
-        const QImage board = form.Picture[1]->grab().toImage();
+        const QImage board = form.screens[Screen::Board]->grab().toImage();
         const QPoint inner(2, 2);
         QCOMPARE(board.pixelColor(inner + QPoint(16, 16)), QColor(Qt::blue));
         QCOMPARE(board.pixelColor(inner + QPoint(288 + 16, 288 + 16)), QColor(Qt::green));
@@ -512,18 +512,18 @@ private slots:
 
     void aboutOcxShowsThePlayersBox()
     {
-        Form1 form;
+        MainWindow form;
         form.show();
         openSettings(form);
         QString shown;
-        clickWithDialog(button(form, "Command12"), [&](QDialog *dialog) {
+        clickWithDialog(button(form, &SettingsPanel::Widgets::aboutMusic), [&](QDialog *dialog) {
             if (dialog->parentWidget() == &form && qobject_cast<QMessageBox *>(dialog))
                 shown = dialog->windowTitle();
             dialog->accept();
         });
         QVERIFY(!shown.isEmpty());
-        QCOMPARE(visiblePanels(form), QSet<int>{7});
-        QCOMPARE(form.MediaPlayer1->fileName(), QStringLiteral("hudba.mid"));
+        QCOMPARE(visibleScreens(form), QSet<Screen>{Screen::Settings});
+        QCOMPARE(form.music->fileName(), QStringLiteral("hudba.mid"));
     }
     void aboutBoxNamesPlayerAndFile()
     {

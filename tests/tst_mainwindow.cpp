@@ -3,14 +3,14 @@
 #include "chase.h"
 #include "coinroute.h"
 #include "eventtick.h"
-#include "form1.h"
-#include "testsupport.h"
-#include "keyboardpreview.h"
 #include "footertips.h"
+#include "keyboardpreview.h"
 #include "line.h"
+#include "mainwindow.h"
 #include "mediaplayer.h"
 #include "panel.h"
 #include "shape.h"
+#include "testsupport.h"
 
 #include <QAbstractButton>
 #include <QCryptographicHash>
@@ -27,15 +27,13 @@
 
 // The main window as laid out: places, sizes, colours, fonts and texts,
 // start-up and the navigation between screens.
-class TestForm1 : public QObject
+class TestMainWindow : public QObject
 {
     Q_OBJECT
 
 private:
-    static QWidget *find(Form1 &form, const QString &name)
-    {
-        return name == QLatin1String("Form1") ? &form : form.findChild<QWidget *>(name);
-    }
+    // A widget by its name in the layout tables.
+    static QWidget *find(MainWindow &window, const QString &name) { return window.findChild<QWidget *>(name); }
 
     // Every widget below the window in child order (which is drawing order),
     // with what a player could tell apart.
@@ -94,7 +92,7 @@ private slots:
 
     void window()
     {
-        Form1 form;
+        MainWindow form;
         QCOMPARE(form.windowTitle(), QStringLiteral("Tarvelox"));
         QCOMPARE(form.size(), QSize(498, 404));
         QCOMPARE(form.minimumSize(), form.maximumSize());
@@ -106,7 +104,7 @@ private slots:
     // A window manager may maximise it anyway, as on request: it goes back to its size.
     void maximisingIsUndone()
     {
-        Form1 form;
+        MainWindow form;
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         QSignalSpy states(form.windowHandle(), &QWindow::windowStateChanged);
@@ -207,7 +205,7 @@ private slots:
     {
         QFETCH(QString, name);
         QFETCH(QRect, rect);
-        Form1 form;
+        MainWindow form;
         QWidget *w = find(form, name);
         QVERIFY2(w, qPrintable(name));
         QCOMPARE(w->pos(), rect.topLeft());
@@ -305,7 +303,7 @@ private slots:
         QFETCH(int, pixels);
         QFETCH(bool, bold);
         QFETCH(QString, text);
-        Form1 form;
+        MainWindow form;
         QWidget *w = find(form, name);
         QVERIFY(w);
         const auto *button = qobject_cast<QAbstractButton *>(w);
@@ -326,7 +324,7 @@ private slots:
     // Every label that wraps shows all of its text inside its box.
     void wrappedTextsFit()
     {
-        Form1 form;
+        MainWindow form;
         int checked = 0;
         for (QLabel *label : form.findChildren<QLabel *>()) {
             if (!label->wordWrap() || label->text().isEmpty())
@@ -363,7 +361,7 @@ private slots:
     {
         QFETCH(QString, name);
         QFETCH(QString, text);
-        Form1 form;
+        MainWindow form;
         auto *label = form.findChild<QLabel *>(name);
         QVERIFY(label);
         for (QWidget *w = label; w; w = w->parentWidget())
@@ -414,7 +412,7 @@ private slots:
 
     void helpPicturesAreTheDefaults()
     {
-        Form1 form;
+        MainWindow form;
         const auto same = [&](const char *name, const char *resource) {
             return form.findChild<QLabel *>(QString::fromLatin1(name))->pixmap().toImage()
                 == QImage(QString::fromLatin1(resource)).convertToFormat(QImage::Format_ARGB32_Premultiplied)
@@ -430,10 +428,10 @@ private slots:
     // Real pixels of the window after a new game.
     void grabShowsTheBoard()
     {
-        Form1 form;
+        MainWindow form;
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
-        form.findChild<QAbstractButton *>(QStringLiteral("Command1"))->click();
+        form.buttons.newGame->click();
         const QImage shot = form.grab().toImage().convertToFormat(QImage::Format_RGB32);
         QCOMPARE(shot.size(), QSize(498, 404));
         const auto count = [&](QRect box, auto test) {
@@ -464,12 +462,12 @@ private slots:
         QVERIFY(count(cell(9, 9), notBlack) > 200);
         QVERIFY(count(cell(3, 3), [](QColor p) { return p.red() > 180 && p.green() > 120 && p.blue() < 100; }) > 60);
         // Score and level values are on the score panel; the menu is gone.
-        QVERIFY(form.Picture[2]->isHidden());
+        QVERIFY(form.screens[Screen::Menu]->isHidden());
     }
 
     void greenButtonFace()
     {
-        Form1 form;
+        MainWindow form;
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         auto *button = form.findChild<QAbstractButton *>(QStringLiteral("Command5"));
@@ -497,17 +495,19 @@ private slots:
     {
         QFETCH(QString, name);
         QFETCH(QString, resolved);
-        Form1 form;
+        MainWindow form;
         QCOMPARE(QFontInfo(find(form, name)->font()).family(), resolved);
     }
 
     void panelsAndDrawingOrder()
     {
-        Form1 form;
+        MainWindow form;
         const QColor black(Qt::black);
-        for (int n = 1; n <= 10; ++n) {
-            Panel *panel = form.Picture[n];
-            QCOMPARE(panel->objectName(), QStringLiteral("Picture%1").arg(n));
+        const QStringList panelNames{"Picture1", "Picture2", "Picture3", "Picture4", "Picture5",
+                                     "Picture6", "Picture7", "Picture8", "Picture9", "Picture10"};
+        for (Screen screen : AllScreens) {
+            Panel *panel = form.screens[screen];
+            QCOMPARE(panel->objectName(), panelNames.at(int(screen)));
             QCOMPARE(panel->frameWidth(), 2);
             QCOMPARE(panel->frameShadow(), QFrame::Sunken);
             QCOMPARE(panel->background(), black);
@@ -521,7 +521,7 @@ private slots:
                                      "Picture6", "Picture7", "Picture10", "Picture9", "Picture8"}));
         // On the board the newest coin lies in front and the thief covers the policeman.
         const QList<QWidget *> board =
-            form.Picture[1]->inner()->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly);
+            form.screens[Screen::Board]->inner()->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly);
         QCOMPARE(board.size(), 102);
         for (int n = 1; n <= 102; ++n)
             QCOMPARE(board.at(n - 1)->objectName(), QStringLiteral("Image%1").arg(n));
@@ -530,8 +530,8 @@ private slots:
     // The legend's frame is green; the settings' frames are in system colours 9 and 5 (both white).
     void linesAndShapes()
     {
-        Form1 form;
-        const QList<Line *> lines = form.Picture[5]->findChildren<Line *>();
+        MainWindow form;
+        const QList<Line *> lines = form.screens[Screen::Help]->findChildren<Line *>();
         QCOMPARE(lines.size(), 8);
         for (const Line *line : lines)
             QCOMPARE(line->colour(), QColor(0, 255, 0));
@@ -546,7 +546,7 @@ private slots:
 
     void buttonsHaveNoAccessKeysOrDefault()
     {
-        Form1 form;
+        MainWindow form;
         for (QAbstractButton *button : form.findChildren<QAbstractButton *>()) {
             const QString shown = QString(button->text()).replace(QLatin1String("&&"), QString());
             QVERIFY2(!shown.contains(QLatin1Char('&')), qPrintable(button->objectName()));
@@ -557,72 +557,75 @@ private slots:
 
     void startUp()
     {
-        Form1 form;
-        QCOMPARE(visiblePanels(form), QSet<int>({2, 4}));
-        for (int n = 1; n <= 102; ++n)
-            QVERIFY(form.board.Image[n]->isHidden());
-        QVERIFY(!form.chase->Timer1->isActive());
-        QVERIFY(!form.chase->Timer2->isEnabled());
+        MainWindow form;
+        QCOMPARE(visibleScreens(form), MenuScreen);
+        QVERIFY(form.board.policeman->isHidden());
+        QVERIFY(form.board.thief->isHidden());
+        for (const QLabel *coin : form.board.coins)
+            QVERIFY(coin->isHidden());
+        QVERIFY(!form.chase->pursuit->isActive());
+        QVERIFY(!form.chase->tick->isEnabled());
         QVERIFY(!form.chase->preview->isEnabled());
-        QVERIFY(form.footer->Timer3->isActive());
-        QCOMPARE(form.footer->Timer3->interval(), 3500);
-        QCOMPARE(form.Label2->text(), QStringLiteral(TARVELOX_CREDIT_LINE));
+        QVERIFY(form.footer->rotation->isActive());
+        QCOMPARE(form.footer->rotation->interval(), 3500);
+        QCOMPARE(form.footerLine->text(), QStringLiteral(TARVELOX_CREDIT_LINE));
     }
 
     // The start-up that paints the menu screen before the screens behind it
     // ends with the same window as the one built all at once.
     void menuFirstEndsAsComplete()
     {
-        Form1 complete;
-        Form1 form(Form1::Start::MenuFirst);
+        MainWindow complete;
+        MainWindow form(MainWindow::Start::MenuFirst);
         QVERIFY(!form.isComplete());
-        QVERIFY(!form.MediaPlayer1); // the music waits for the first paint too
-        for (int n = 1; n <= 10; ++n)
-            QCOMPARE(form.Picture[n]->inner()->children().isEmpty(), n != 2 && n != 4);
-        QCOMPARE(visiblePanels(form), QSet<int>({2, 4}));
+        QVERIFY(!form.music); // the music waits for the first paint too
+        for (Screen screen : AllScreens)
+            QCOMPARE(form.screens[screen]->inner()->children().isEmpty(), !MenuScreen.contains(screen));
+        QCOMPARE(visibleScreens(form), MenuScreen);
 
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         QTRY_VERIFY(form.isComplete());
         QCOMPARE(describe(form), describe(complete));
-        for (int n = 1; n <= 10; ++n)
-            QCOMPARE(focusOrder(form.Picture[n]), focusOrder(complete.Picture[n]));
+        for (Screen screen : AllScreens)
+            QCOMPARE(focusOrder(form.screens[screen]), focusOrder(complete.screens[screen]));
         QVERIFY(!form.windowIcon().isNull());
-        QCOMPARE(form.MediaPlayer1->fileName(), QStringLiteral("hudba.mid"));
-        QCOMPARE(visiblePanels(form), QSet<int>({2, 4}));
-        QVERIFY(!form.chase->Timer1->isActive() && !form.chase->preview->isEnabled());
-        QVERIFY(form.footer->Timer3->isActive());
+        QCOMPARE(form.music->fileName(), QStringLiteral("hudba.mid"));
+        QCOMPARE(visibleScreens(form), MenuScreen);
+        QVERIFY(!form.chase->pursuit->isActive() && !form.chase->preview->isEnabled());
+        QVERIFY(form.footer->rotation->isActive());
     }
 
     // A click that comes before the first paint still starts a game.
     void menuFirstHandlesInputBeforeThePaint()
     {
-        Form1 form(Form1::Start::MenuFirst);
+        MainWindow form(MainWindow::Start::MenuFirst);
         form.show();
         QVERIFY(!form.isComplete());
-        QTest::mouseClick(form.findChild<QAbstractButton *>(QStringLiteral("Command1")), Qt::LeftButton);
+        QTest::mouseClick(form.screens[Screen::Menu]->findChild<QAbstractButton *>(QStringLiteral("Command1")),
+                          Qt::LeftButton);
         QVERIFY(form.isComplete());
-        QCOMPARE(visiblePanels(form), QSet<int>({1, 3}));
-        QVERIFY(form.chase->Timer1->isActive());
+        QCOMPARE(visibleScreens(form), GameScreen);
+        QVERIFY(form.chase->pursuit->isActive());
         QVERIFY(form.chase->preview->isEnabled());
     }
 
     // A window that is never painted (started minimized) still gets its screens and music.
     void menuFirstCompletesUnpainted()
     {
-        Form1 form(Form1::Start::MenuFirst);
+        MainWindow form(MainWindow::Start::MenuFirst);
         QTest::qWait(AfterFirstPaint::LatestMs / 2);
         QVERIFY(!form.isComplete());
         QTRY_VERIFY_WITH_TIMEOUT(form.isComplete(), AfterFirstPaint::LatestMs * 4);
-        QCOMPARE(form.MediaPlayer1->fileName(), QStringLiteral("hudba.mid"));
+        QCOMPARE(form.music->fileName(), QStringLiteral("hudba.mid"));
     }
 
     void focusOnMenuPanelAndEnterPressesNothing()
     {
-        Form1 form;
+        MainWindow form;
         form.show();
         QVERIFY(QTest::qWaitForWindowActive(&form));
-        QCOMPARE(QApplication::focusWidget(), form.Picture[2]);
+        QCOMPARE(QApplication::focusWidget(), form.screens[Screen::Menu]);
         QList<QSignalSpy *> spies;
         for (QAbstractButton *button : form.findChildren<QAbstractButton *>())
             spies << new QSignalSpy(button, &QAbstractButton::clicked);
@@ -632,18 +635,18 @@ private slots:
         for (QSignalSpy *spy : spies)
             QCOMPARE(spy->count(), 0);
         qDeleteAll(spies);
-        QCOMPARE(visiblePanels(form), QSet<int>({2, 4}));
+        QCOMPARE(visibleScreens(form), MenuScreen);
     }
 
     void navigation_data()
     {
         QTest::addColumn<QString>("from");   // a button that leads to the start screen
         QTest::addColumn<QString>("button");
-        QTest::addColumn<QSet<int>>("shown");
-        const QSet<int> menu{2, 4};
-        QTest::newRow("Nastavení") << "" << "Command2" << QSet<int>{7};
-        QTest::newRow("Nápověda") << "" << "Command3" << QSet<int>{5};
-        QTest::newRow("Informace") << "" << "Command4" << QSet<int>{6};
+        QTest::addColumn<QSet<Screen>>("shown");
+        const QSet<Screen> menu = MenuScreen;
+        QTest::newRow("Nastavení") << "" << "Command2" << QSet<Screen>{Screen::Settings};
+        QTest::newRow("Nápověda") << "" << "Command3" << QSet<Screen>{Screen::Help};
+        QTest::newRow("Informace") << "" << "Command4" << QSet<Screen>{Screen::Information};
         QTest::newRow("help back") << "Command3" << "Command6" << menu;
         QTest::newRow("information back") << "Command4" << "Command7" << menu;
         QTest::newRow("settings back unsaved") << "Command2" << "Command9" << menu;
@@ -656,17 +659,17 @@ private slots:
     {
         QFETCH(QString, from);
         QFETCH(QString, button);
-        QFETCH(QSet<int>, shown);
-        Form1 form;
+        QFETCH(QSet<Screen>, shown);
+        MainWindow form;
         form.show();
         if (!from.isEmpty())
             form.findChild<QAbstractButton *>(from)->click();
         auto *target = form.findChild<QAbstractButton *>(button);
         QVERIFY(target);
         target->click();
-        QCOMPARE(visiblePanels(form), shown);
+        QCOMPARE(visibleScreens(form), shown);
         // Navigation never touches the game.
-        QVERIFY(!form.chase->Timer1->isActive());
+        QVERIFY(!form.chase->pursuit->isActive());
         QVERIFY(!form.chase->preview->isEnabled());
     }
 
@@ -679,7 +682,7 @@ private slots:
     void endingTheProgram()
     {
         QFETCH(QString, button);
-        Form1 form;
+        MainWindow form;
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         // quit() takes effect only in a running loop, so run one.
@@ -690,5 +693,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestForm1)
-#include "tst_form1.moc"
+QTEST_MAIN(TestMainWindow)
+#include "tst_mainwindow.moc"

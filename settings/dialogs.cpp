@@ -1,4 +1,4 @@
-#include "commondialog.h"
+#include "dialogs.h"
 
 #include <QColorDialog>
 #include <QFileDialog>
@@ -11,6 +11,7 @@
 
 #include <algorithm>
 
+namespace Dialogs {
 namespace {
 
 // Qt's own file dialog opens with its columns cut short ("10....KiB", "18 Dec...:46:19"): the
@@ -53,51 +54,30 @@ void fitSideBar(QFileDialog &dialog)
 
 } // namespace
 
-CommonDialog::CommonDialog(QWidget *window)
-    : QObject(window)
-    , m_window(window)
-{
-}
-
 // Both dialogs are the desktop's own where its platform theme has them (GTK, Plasma, the portal),
 // otherwise Qt's; either way with the same title, start, filters and result.
-bool CommonDialog::ShowColor()
+std::optional<QColor> chooseColour(QWidget *parent, const QColor &start)
 {
-    QColorDialog dialog(m_window);
+    QColorDialog dialog(parent);
     dialog.setWindowTitle(QStringLiteral("Barva"));
-    dialog.setCurrentColor((m_flags & RgbInit) ? m_color : QColor(Qt::black));
+    dialog.setCurrentColor(start);
     if (dialog.exec() != QDialog::Accepted)
-        return !m_cancelError;
-    m_color = dialog.selectedColor();
-    return true;
+        return std::nullopt;
+    return dialog.selectedColor();
 }
 
-bool CommonDialog::ShowOpen()
+std::optional<QString> chooseFile(QWidget *parent, const QStringList &nameFilters)
 {
-    QFileDialog dialog(m_window, QStringLiteral("Otevřít"));
+    QFileDialog dialog(parent, QStringLiteral("Otevřít"));
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    // Any typed name is handed back; the caller finds out whether it can be read.
     dialog.setFileMode(QFileDialog::AnyFile);
-    const QStringList filters = nameFilters(m_filter);
-    if (!filters.isEmpty())
-        dialog.setNameFilters(filters);
+    if (!nameFilters.isEmpty())
+        dialog.setNameFilters(nameFilters);
     fitColumns(dialog);
     fitSideBar(dialog);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return !m_cancelError;
-    m_fileName = dialog.selectedFiles().constFirst();
-    return true;
+        return std::nullopt;
+    return dialog.selectedFiles().constFirst();
 }
 
-QStringList CommonDialog::nameFilters(const QString &filter)
-{
-    const QStringList parts = filter.split(QLatin1Char('|'));
-    QStringList filters;
-    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
-        const QString description = parts.at(i).trimmed();
-        const QString patterns = parts.at(i + 1).trimmed().replace(QLatin1Char(';'), QLatin1Char(' '));
-        if (!patterns.isEmpty())
-            filters << QStringLiteral("%1 (%2)").arg(description, patterns);
-    }
-    return filters;
-}
+} // namespace Dialogs

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "boardwidgets.h"
+#include "layout.h"
+#include "screen.h"
 
 #include <QWidget>
-
-#include <array>
 
 class Chase;
 class FooterTips;
@@ -15,7 +15,7 @@ class SettingsPanel;
 
 // The main window: title, footer and the ten screen panels, built from the
 // layout tables; start-up and the navigation between screens.
-class Form1 : public QWidget
+class MainWindow : public QWidget
 {
     Q_OBJECT
 
@@ -28,38 +28,26 @@ public:
     // window's first paint, or before the player's first input reaches it.
     enum class Start { Complete, MenuFirst };
 
-    explicit Form1(Start start = Start::Complete);
-    ~Form1() override;
+    explicit MainWindow(Start start = Start::Complete);
+    ~MainWindow() override;
 
     // Builds the screens still missing and starts the music; once only.
     void complete();
     bool isComplete() const { return chase != nullptr; }
 
     void showMenuScreen();
-    void showOnly(int panel);
+    void showOnly(Screen screen);
 
-    QLabel *Label1;
-    QLabel *Label2;
-    std::array<Panel *, 11> Picture{}; // Picture1 .. Picture10
+    QLabel *title;
+    QLabel *footerLine;
+    ByScreen<Panel *> screens;
+    FooterTips *footer;
     // Made by complete().
-    MediaPlayer *MediaPlayer1 = nullptr;
+    Layout::Navigation buttons;
+    BoardWidgets board;
+    MediaPlayer *music = nullptr;
     Chase *chase = nullptr;
     SettingsPanel *settings = nullptr;
-    FooterTips *footer;
-    BoardWidgets board;
-
-private slots:
-    void on_Command1_clicked();
-    void on_Command2_clicked();
-    void on_Command3_clicked();
-    void on_Command4_clicked();
-    void on_Command5_clicked();
-    void on_Command6_clicked();
-    void on_Command7_clicked();
-    void on_Command16_clicked();
-    void on_Command17_clicked();
-    void on_Command18_clicked();
-    void on_Command19_clicked();
 
 protected:
     void changeEvent(QEvent *event) override;
@@ -67,10 +55,8 @@ protected:
 private:
     void load();
     void loadScreens();
+    void connectButtons();
     void endProgram();
-
-    template<typename T>
-    T *widget(const char *name) const;
 
     bool screensPending = false;
 };
