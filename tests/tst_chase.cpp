@@ -127,7 +127,7 @@ private slots:
     }
     void cleanup() { form.reset(); }
 
-    void newGame_data()
+    void newGameStartsFromAFreshBoard_data()
     {
         QTest::addColumn<QString>("before");
         QTest::newRow("first game") << "";
@@ -135,7 +135,7 @@ private slots:
         QTest::newRow("after giving up on the help screen") << "gaveup";
         QTest::newRow("after the board colour changed") << "colour";
     }
-    void newGame()
+    void newGameStartsFromAFreshBoard()
     {
         QFETCH(QString, before);
         QColor board = Qt::black;
@@ -175,7 +175,7 @@ private slots:
         QCOMPARE(form->screens[Screen::Board]->background(), board);
     }
 
-    void coinRoute()
+    void coinsStandOnTheirRouteCells()
     {
         const QImage banknote = QImage(QStringLiteral(":/pictures/banknotes.ico")).convertToFormat(QImage::Format_ARGB32);
         const QImage coins = QImage(QStringLiteral(":/pictures/coins.ico")).convertToFormat(QImage::Format_ARGB32);
@@ -206,7 +206,7 @@ private slots:
         QCOMPARE(coin(100)->pos(), cell(0, 0));
     }
 
-    void arrowKeys_data()
+    void arrowKeysMoveTheThiefWithinTheBoard_data()
     {
         QTest::addColumn<QPoint>("from");
         QTest::addColumn<Qt::Key>("key");
@@ -225,7 +225,7 @@ private slots:
                                     << cell(4, 5);
         QTest::newRow("another key") << cell(5, 5) << Qt::Key_A << none << cell(5, 5);
     }
-    void arrowKeys()
+    void arrowKeysMoveTheThiefWithinTheBoard()
     {
         QFETCH(QPoint, from);
         QFETCH(Qt::Key, key);
@@ -286,7 +286,7 @@ private slots:
         QCOMPARE(visibleScreens(*form), GameScreen);
     }
 
-    void giveUp()
+    void deleteGivesUpWithASummary()
     {
         chase->newGame();
         score->setText(QStringLiteral("150"));
@@ -302,7 +302,7 @@ private slots:
         QCOMPARE(thief->pos(), cell(9, 9));
     }
 
-    void pause_data()
+    void escPausesUntilTheBoxCloses_data()
     {
         QTest::addColumn<QString>("closedBy");
         QTest::newRow("OK") << "ok";
@@ -310,7 +310,7 @@ private slots:
         QTest::newRow("Esc") << "esc";
         QTest::newRow("close box") << "close";
     }
-    void pause()
+    void escPausesUntilTheBoxCloses()
     {
         QFETCH(QString, closedBy);
         form->show();
@@ -543,13 +543,13 @@ private slots:
         QVERIFY(chase->pursuit->isActive());
     }
 
-    void capture_data()
+    void meetingThePolicemanEndsTheGame_data()
     {
         QTest::addColumn<bool>("thiefMoves");
         QTest::newRow("policeman steps onto the thief") << false;
         QTest::newRow("thief walks onto the policeman") << true;
     }
-    void capture()
+    void meetingThePolicemanEndsTheGame()
     {
         QFETCH(bool, thiefMoves);
         chase->newGame();
@@ -597,7 +597,7 @@ private slots:
         QCOMPARE(score->text(), QStringLiteral("100"));
     }
 
-    void scoreText_data()
+    void eachCoinAddsOnePoint_data()
     {
         QTest::addColumn<QString>("before");
         QTest::addColumn<QString>("after");
@@ -606,7 +606,7 @@ private slots:
         QTest::newRow("99") << "99" << "100";
         QTest::newRow("499") << "499" << "500";
     }
-    void scoreText()
+    void eachCoinAddsOnePoint()
     {
         QFETCH(QString, before);
         QFETCH(QString, after);
@@ -638,7 +638,7 @@ private slots:
         QCOMPARE(visibleScreens(*form), QSet<Screen>({Screen::Caught}));
     }
 
-    void pursuitSteps_data()
+    void policemanStepsTowardsTheThief_data()
     {
         QTest::addColumn<QPoint>("police");
         QTest::addColumn<QPoint>("thiefAt");
@@ -650,7 +650,7 @@ private slots:
         QTest::newRow("one cell apart") << cell(4, 4) << cell(5, 5) << cell(5, 5);
         QTest::newRow("on the thief") << cell(4, 4) << cell(4, 4) << cell(4, 4);
     }
-    void pursuitSteps()
+    void policemanStepsTowardsTheThief()
     {
         QFETCH(QPoint, police);
         QFETCH(QPoint, thiefAt);
@@ -662,7 +662,7 @@ private slots:
         QCOMPARE(policeman->pos(), after);
     }
 
-    void levels_data()
+    void scoreRaisesTheLevelAndQuickensThePursuit_data()
     {
         QTest::addColumn<QString>("scoreText");
         QTest::addColumn<QString>("levelText");
@@ -678,7 +678,7 @@ private slots:
         QTest::newRow("250") << "250" << "3" << 500;
         QTest::newRow("499") << "499" << "5" << 300;
     }
-    void levels()
+    void scoreRaisesTheLevelAndQuickensThePursuit()
     {
         QFETCH(QString, scoreText);
         QFETCH(QString, levelText);
@@ -705,13 +705,13 @@ private slots:
         QCOMPARE(chase->pursuit->interval(), 600);
     }
 
-    void victory_data()
+    void fiveHundredPointsWin_data()
     {
         QTest::addColumn<QString>("scoreText");
         QTest::newRow("500") << "500";
         QTest::newRow("499 jumped to 501") << "501";
     }
-    void victory()
+    void fiveHundredPointsWin()
     {
         QFETCH(QString, scoreText);
         chase->newGame();
@@ -760,7 +760,7 @@ private slots:
         QCOMPARE(ticks.count(), 4);
     }
 
-    void realPursuitTimer()
+    void pursuitTimerAloneCatchesAStillThief()
     {
         chase->newGame();
         chase->pursuit->setInterval(40);

@@ -90,7 +90,7 @@ private:
 private slots:
     void initTestCase() { Application::setUp(); }
 
-    void window()
+    void windowHasItsTitleSizeAndIcon()
     {
         MainWindow form;
         QCOMPARE(form.windowTitle(), QStringLiteral("Tarvelox"));
@@ -116,7 +116,7 @@ private slots:
         QCOMPARE(form.size(), QSize(498, 404));
     }
 
-    void geometry_data()
+    void widgetsStandWhereTheLayoutPutsThem_data()
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QRect>("rect"); // relative to the parent's inner area; w 0: sized to text
@@ -201,7 +201,7 @@ private slots:
         row("Label33", 168, 224, 297, 57);
         row("Command7", 8, 296, 457, 25);
     }
-    void geometry()
+    void widgetsStandWhereTheLayoutPutsThem()
     {
         QFETCH(QString, name);
         QFETCH(QRect, rect);
@@ -223,7 +223,7 @@ private slots:
             QCOMPARE(w->parentWidget()->geometry(), panel->rect().adjusted(2, 2, -2, -2));
     }
 
-    void looks_data()
+    void widgetsHaveTheLayoutsColoursFontsAndTexts_data()
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QColor>("fore");
@@ -294,7 +294,7 @@ private slots:
         row("Link3", yellow, black, "Liberation Sans", 11, false, TARVELOX_WEB_SITE);
         row("Command7", black, green, "Liberation Sans", 13, true, "Zpět");
     }
-    void looks()
+    void widgetsHaveTheLayoutsColoursFontsAndTexts()
     {
         QFETCH(QString, name);
         QFETCH(QColor, fore);
@@ -555,7 +555,7 @@ private slots:
         }
     }
 
-    void startUp()
+    void startUpShowsTheMenuWithTheGameStopped()
     {
         MainWindow form;
         QCOMPARE(visibleScreens(form), MenuScreen);
@@ -638,7 +638,7 @@ private slots:
         QCOMPARE(visibleScreens(form), MenuScreen);
     }
 
-    void navigation_data()
+    void buttonsLeadToTheirScreens_data()
     {
         QTest::addColumn<QString>("from");   // a button that leads to the start screen
         QTest::addColumn<QString>("button");
@@ -655,7 +655,7 @@ private slots:
         QTest::newRow("caught back") << "" << "Command17" << menu;
         QTest::newRow("victory back") << "" << "Command18" << menu;
     }
-    void navigation()
+    void buttonsLeadToTheirScreens()
     {
         QFETCH(QString, from);
         QFETCH(QString, button);
@@ -673,13 +673,13 @@ private slots:
         QVERIFY(!form.chase->preview->isEnabled());
     }
 
-    void endingTheProgram_data()
+    void quitButtonsEndTheProgram_data()
     {
         QTest::addColumn<QString>("button");
         QTest::newRow("Konec") << "Command5";
         QTest::newRow("Ukončit") << "Command19";
     }
-    void endingTheProgram()
+    void quitButtonsEndTheProgram()
     {
         QFETCH(QString, button);
         MainWindow form;
