@@ -11,9 +11,6 @@
 
 namespace {
 
-const QStringList MusicFilters{QStringLiteral("Sekvence MIDI (*.mid)")};
-const QStringList PictureFilters{QStringLiteral("Ikona (*.ico)")};
-
 QColor backgroundOf(const QWidget *widget)
 {
     return widget->palette().color(QPalette::Window);
@@ -85,7 +82,7 @@ void SettingsPanel::chooseColour()
 
 void SettingsPanel::chooseTune()
 {
-    if (const auto file = Dialogs::chooseFile(w.window, MusicFilters))
+    if (const auto file = Dialogs::chooseFile(w.window, {QStringLiteral("Sekvence MIDI (*.mid)")}))
         w.tuneFile->setText(*file);
 }
 
@@ -112,7 +109,7 @@ void SettingsPanel::restoreDefaults()
 
 void SettingsPanel::choosePicture(QAbstractButton *button)
 {
-    const auto file = Dialogs::chooseFile(w.window, PictureFilters);
+    const auto file = Dialogs::chooseFile(w.window, {QStringLiteral("Ikona (*.ico)")});
     if (!file)
         return;
     // A file that is no picture counts as a cancel: the button keeps its picture.
