@@ -12,7 +12,7 @@ done
 cpack=$1
 config=$2
 built=$3
-. "$(dirname "$0")/lib.sh"
+. "$(dirname "$0")/../../tests/e2e/lib.sh"
 need xdotool xprop lintian readelf pulseaudio pactl
 
 package_state() { dpkg-query -W -f='${db:Status-Status}' tarvelox 2>/dev/null || true; }
@@ -36,20 +36,19 @@ dpkg_waiting() {
     return 1
 }
 
-pulse_pid=
 touched=
+# The game and its servers are stopped first: the package goes while nothing of it runs.
 remove_package() {
-    stop_pid "$game_pid"
-    stop_pid "$pulse_pid"
+    stop_started
     if [ -n "$touched" ] && [ "$(package_state)" != not-installed ] && [ -n "$(package_state)" ]; then
         if ! dpkg_waiting --purge tarvelox; then
             echo "FAIL: could not remove the tarvelox package again; run: dpkg --purge tarvelox" >&2
             tail -n 20 "$work/dpkg.log" >&2
-            cleanup_e2e
+            window_cleanup
             exit 1
         fi
     fi
-    cleanup_e2e
+    window_cleanup
 }
 trap remove_package EXIT
 
@@ -141,24 +140,6 @@ session_path=/usr/local/bin:/usr/bin:/bin:/usr/local/games:/usr/games
 menu_program=$(PATH=$session_path command -v "${words[0]}") || fail "${words[0]} is not on a session's PATH"
 [ "$(readlink -f "$menu_program")" = "$program" ] || fail "the menu starts $menu_program, not $program"
 
-# A sound server of the test's own: a PulseAudio with a null sink.
-start_pulse() {
-    local dir=$work/pulse n=0
-    mkdir -p -m 700 "$dir" "$dir/run" "$dir/home"
-    pulse_socket=$dir/native
-    HOME=$dir/home XDG_RUNTIME_DIR=$dir/run \
-        pulseaudio -n --daemonize=no --exit-idle-time=-1 --disallow-exit --disallow-module-loading \
-        --use-pid-file=no --disable-shm=yes --log-target=stderr \
-        -L module-null-sink -L "module-native-protocol-unix socket=$pulse_socket auth-anonymous=1" \
-        >"$work/pulse.log" 2>&1 &
-    pulse_pid=$!
-    until pactl -s "unix:$pulse_socket" info >/dev/null 2>&1; do
-        kill -0 "$pulse_pid" 2>/dev/null || fail "PulseAudio did not start"
-        n=$((n + 1))
-        [ $n -lt 100 ] || fail "PulseAudio did not start"
-        sleep 0.1
-    done
-}
 # Whether the sound server plays a stream of that process.
 playing() {
     pactl -s "unix:$pulse_socket" list sink-inputs 2>/dev/null | awk -v pid="$1" '
@@ -177,32 +158,33 @@ play() {
     (cd "$dir" && exec env -i HOME="$work/home" PATH="$session_path" DISPLAY="$DISPLAY" \
         DBUS_SESSION_BUS_ADDRESS="$DBUS_SESSION_BUS_ADDRESS" XDG_RUNTIME_DIR="$work/runtime" \
         PULSE_SERVER="unix:$pulse_socket" QT_QPA_PLATFORM=xcb "$@") >"$work/game.log" 2>&1 &
-    game_pid=$!
+    game=$!
+    pids+=($game)
     local wid
     wid=$(game_window)
     [ -n "$wid" ] || fail "no Tarvelox window appeared, started in $dir"
     xprop -id "$wid" WM_CLASS | grep -q '"tarvelox", "tarvelox"' || fail "WM_CLASS does not match tarvelox.desktop: $(xprop -id "$wid" WM_CLASS)"
     xprop -id "$wid" _NET_WM_ICON | grep -q 'Icon (' || fail "the window has no icon"
     local n=0
-    until playing "$game_pid"; do
+    until playing "$game"; do
         n=$((n + 1))
         [ $n -lt 200 ] || fail "started in $dir, the game plays no tune"
         sleep 0.1
     done
     xdotool mousemove --window "$wid" 410 234 click 1
     for _ in $(seq 100); do
-        kill -0 "$game_pid" 2>/dev/null || break
+        kill -0 "$game" 2>/dev/null || break
         sleep 0.1
     done
-    kill -0 "$game_pid" 2>/dev/null && fail "the game did not end after Konec"
+    kill -0 "$game" 2>/dev/null && fail "the game did not end after Konec"
     local status=0
-    wait "$game_pid" || status=$?
-    game_pid=
+    wait "$game" || status=$?
+    forget "$game"
     [ "$status" -eq 0 ] || fail "the game ended with status $status"
     echo "started in $dir: window, icon and tune"
 }
 
-start_xvfb 1024x768x24
+start_x_session 1024x768x24
 start_pulse
 mkdir -m 700 "$work/home" "$work/runtime" "$work/empty"
 # As the menu starts it: with no Path= a launcher starts it in the home folder.

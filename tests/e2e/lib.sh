@@ -1,36 +1,7 @@
-# Shared helpers of the end-to-end tests: a private X server and session bus, and the window.
+# Driving the real game in an X server: starting it, finding and shooting its window, keys and
+# clicks. The servers, the cleanup and the end of the game are tests/lib/window.sh's.
 set -euo pipefail
-. "$(dirname "${BASH_SOURCE[0]}")/sessionbus.sh"
-
-work=$(mktemp -d)
-pids=()
-cleanup() {
-    for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
-    wait 2>/dev/null || true
-    if [ -n "${E2E_KEEP:-}" ]; then cp "$work"/*.png "$E2E_KEEP"/ 2>/dev/null || true; fi
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
-
-start_xvfb() {
-    exec 3<> "$work/display"
-    Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-    pids+=($!)
-    local n=0
-    while [ ! -s "$work/display" ]; do
-        sleep 0.1
-        n=$((n + 1))
-        [ $n -lt 100 ] || fail "Xvfb did not start"
-    done
-    export DISPLAY=":$(head -n1 "$work/display")"
-    start_session_bus "$work/bus"
-    pids+=($bus_pid)
-}
+. "$(dirname "${BASH_SOURCE[0]}")/../lib/window.sh"
 
 # Runs a check again and again until it passes, for at most that many seconds:
 # within SECONDS CHECK [ARGS...]
@@ -41,6 +12,11 @@ within() {
         [ "$SECONDS" -lt "$end" ] || return 1
         sleep 0.1
     done
+}
+
+# The visible main window of the game, waiting for it to be mapped.
+game_window() {
+    { timeout 30 xdotool search --sync --onlyvisible --name '^Tarvelox$' 2>/dev/null || true; } | head -n1
 }
 
 # Starts the game in the given directory and waits for its window's first paint.

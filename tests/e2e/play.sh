@@ -5,7 +5,7 @@
 binary=$1
 assets=$2
 
-start_xvfb
+start_x_session
 cp "$assets/hudba.mid" "$work/"
 start_game "$binary" "$work"
 

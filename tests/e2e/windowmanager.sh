@@ -7,7 +7,7 @@ assets=$2
 wmclient=$3
 check=$4
 
-start_xvfb
+start_x_session
 # Openbox's own files go to the test's home; its configuration is the system's.
 HOME=$HOME XDG_CONFIG_HOME=$work/config XDG_CACHE_HOME=$work/cache openbox --sm-disable >"$work/openbox.log" 2>&1 &
 pids+=($!)

@@ -35,7 +35,7 @@ cat >"$work/in-namespace" <<EOF
 exec unshare -m --propagation private sh -c 'mount --bind "\$1" "\$2" && exec "\$3"' sh "$broken" "$font" "$binary"
 EOF
 chmod +x "$work/in-namespace"
-start_xvfb
+start_x_session
 start_pulse
 mkdir "$work/game"
 cp "$assets/hudba.mid" "$work/game/"

@@ -7,6 +7,7 @@ assets=$2
 helper=$3
 open=$4
 
+start_x_session
 start_game_with_music "$binary" "$assets"
 
 case $open in

@@ -8,7 +8,7 @@ binary=$1
 assets=$2
 
 export QT_QPA_PLATFORMTHEME=gtk3
-start_xvfb
+start_x_session
 mkdir -p "$work/game" "$work/tunes" "$work/tmp"
 mkdir -m 700 "$work/run"
 export XDG_RUNTIME_DIR=$work/run TMPDIR=$work/tmp

@@ -5,7 +5,7 @@
 . "$(dirname "$0")/lib.sh"
 binary=$1
 
-start_xvfb
+start_x_session
 mkdir "$work/game"
 rounds=40
 started=("${pids[@]}")

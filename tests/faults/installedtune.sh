@@ -6,7 +6,7 @@ build=$1
 # A prefix of our own, away from the build tree's copy of the tune.
 cmake --install "$build" --prefix "$work/prefix" >"$work/install.log" 2>&1 || { cat "$work/install.log" >&2; fail "install failed"; }
 [ -f "$work/prefix/share/games/tarvelox/hudba.mid" ] || fail "the tune was not installed"
-start_xvfb
+start_x_session
 start_pulse
 mkdir "$work/empty"
 start_game "$work/prefix/bin/tarvelox" "$work/empty"

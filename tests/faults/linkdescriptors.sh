@@ -24,6 +24,7 @@ gone() {
     [ "$state" = Z ]
 }
 
+start_x_session
 start_game_with_music "$binary" "$assets"
 # The game's descriptors, among them the sound library's shared memory, that the opener must not get.
 game_fds=$(find "/proc/$game/fd" -mindepth 1 -printf '%l\n' | sort | tr '\n' ' ')

@@ -5,6 +5,7 @@ binary=$1
 assets=$2
 fixtures=$3
 
+start_x_session
 start_game_with_music "$binary" "$assets"
 
 new_game

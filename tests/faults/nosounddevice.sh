@@ -4,7 +4,7 @@
 binary=$1
 assets=$2
 
-start_xvfb
+start_x_session
 export PULSE_SERVER=unix:$work/no-server
 export PIPEWIRE_REMOTE=no-server
 : >"$work/asound.conf"

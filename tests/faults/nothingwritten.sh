@@ -4,7 +4,7 @@
 . "$(dirname "$0")/lib.sh"
 binary=$1
 
-start_xvfb
+start_x_session
 mkdir -p "$work/game" "$work/tmp"
 mkdir -m 700 "$work/run"
 # As in a desktop session; without one, the sound library keeps its socket folder in the home.

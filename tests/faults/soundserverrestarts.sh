@@ -7,6 +7,7 @@ binary=$1
 assets=$2
 how=$3
 
+start_x_session
 start_game_with_music "$binary" "$assets"
 kill -9 "$pulse"
 wait "$pulse" 2>/dev/null || true

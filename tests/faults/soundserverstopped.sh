@@ -10,7 +10,7 @@ when=$4
 label=$([ "$when" = before ] && echo "before the game started" || echo "while the music played")
 how=$5
 
-start_xvfb
+start_x_session
 start_pulse
 mkdir "$work/game"
 cp "$assets/hudba.mid" "$work/game/"

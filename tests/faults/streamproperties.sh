@@ -4,6 +4,7 @@
 binary=$1
 assets=$2
 
+start_x_session
 start_game_with_music "$binary" "$assets"
 pactl -s "unix:$pulse_socket" list sink-inputs >"$work/sink-inputs"
 for property in 'application.name = "Tarvelox"' 'application.icon_name = "tarvelox"' 'media.role = "game"'; do

@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
 # At scale factor 2 the window doubles to 996 by 808 and the artwork comes from the @2x pictures.
-set -euo pipefail
 . "$(dirname "$0")/lib.sh"
 need xdotool import compare
-start_xvfb 1280x1024x24
+start_x_session 1280x1024x24
 
 (cd "$TARVELOX_RUN_DIR" && exec env QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR=2 XDG_RUNTIME_DIR="$work" "$TARVELOX_BIN") \
     >"$work/game.log" 2>&1 &
-game_pid=$!
+game=$!
+pids+=($game)
 
 wid=$(game_window)
 [ -n "$wid" ] || fail "no Tarvelox window appeared"
@@ -19,7 +19,7 @@ geometry=$(xdotool getwindowgeometry "$wid" | sed -n 's/^ *Geometry: //p')
 # after the map may hold no picture yet. Wait for the red frame, painted with everything else.
 painted=
 for _ in $(seq 200); do
-    kill -0 "$game_pid" 2>/dev/null || fail "the game quit on its own"
+    kill -0 "$game" 2>/dev/null || fail "the game quit on its own"
     import -window "$wid" "$work/window.png" 2>/dev/null &&
         [ "$(convert "$work/window.png" -crop 8x8+0+0 +repage -format '%[fx:int(255*minima.r)] %[fx:int(255*maxima.g)]' info:)" = "255 0" ] &&
         { painted=yes; break; }

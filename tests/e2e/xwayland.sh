@@ -2,8 +2,7 @@
 # On a Wayland session that offers XWayland the game opens its window there, and
 # the compositor's window manager frames it from the window's hints:
 #   xwayland.sh WMCLIENT maximise|closepause
-set -euo pipefail
-. "$(dirname "$0")/lib.sh"
+. "$(dirname "$0")/weston.sh"
 need xprop xwininfo
 wmclient=$1
 check=$2
@@ -18,10 +17,9 @@ window=$(on_xwayland game_window)
 read -r left top < <(on_xwayland xwininfo -id "$window" |
     awk '/Absolute upper-left X/ {x = $NF} /Absolute upper-left Y/ {y = $NF} END {print x, y}')
 
-# A screenshot of Weston's output, kept where TARVELOX_SHOTS names a folder.
+# A screenshot of Weston's output.
 shot() {
     import -window root "$work/$1.png"
-    [ -z "${TARVELOX_SHOTS:-}" ] || cp "$work/$1.png" "$TARVELOX_SHOTS/xwayland-$1.png"
 }
 
 # The bounding box of what is drawn in black within an area of a screenshot:
@@ -72,7 +70,7 @@ maximise)
         sleep 0.1
     done
     shot unmaximised
-    kill -TERM "$game_pid"
+    kill -TERM "$game"
     ends_cleanly SIGTERM
     echo "on XWayland: no maximise offered or drawn; 498x404 again after a maximise request"
     ;;

@@ -3,8 +3,7 @@
 #   wayland.sh [start]               on a headless Weston the game opens its window and keeps running until told to stop
 #   wayland.sh closepause PROXY      on Weston's desktop, the compositor's close over the pause box ends it;
 #                                    its close for the box itself only closes the box
-set -euo pipefail
-. "$(dirname "$0")/lib.sh"
+. "$(dirname "$0")/weston.sh"
 check=${1:-start}
 
 case $check in
@@ -20,7 +19,7 @@ start)
             shown=yes
             break
         fi
-        kill -0 "$game_pid" 2>/dev/null || break
+        kill -0 "$game" 2>/dev/null || break
         sleep 0.1
     done
     if grep -q 'Could not load the Qt platform plugin' "$work/wayland.out"; then
@@ -31,13 +30,13 @@ start)
 
     # A few seconds of menu, footer tips and music on their timers.
     sleep 3
-    if ! kill -0 "$game_pid" 2>/dev/null; then
+    if ! kill -0 "$game" 2>/dev/null; then
         status=0
-        wait "$game_pid" || status=$?
-        game_pid=
+        wait "$game" || status=$?
+        forget "$game"
         fail "the game ended on its own with status $status"
     fi
-    kill -TERM "$game_pid"
+    kill -TERM "$game"
     ends_cleanly SIGTERM
     echo "window drawn on Weston, stopped by SIGTERM"
     ;;
@@ -46,6 +45,7 @@ closepause)
     start_weston_desktop 800x700
     "$proxy" "$runtime/proxy" "$runtime/$socket" >"$work/proxy.out" 2>"$work/proxy.log" &
     proxy_pid=$!
+    pids+=($proxy_pid)
     for _ in $(seq 50); do
         [ -S "$runtime/proxy" ] && break
         sleep 0.1
@@ -58,7 +58,7 @@ closepause)
     waits_for() {
         for _ in $(seq 100); do
             grep -q "$2" "$work/proxy.out" && return 0
-            kill -0 "$game_pid" 2>/dev/null || fail "the game ended before $1"
+            kill -0 "$game" 2>/dev/null || fail "the game ended before $1"
             sleep 0.1
         done
         fail "no $1"
@@ -82,14 +82,13 @@ closepause)
     waits_for "pause box" '^toplevel [0-9]* Herní pauza$'
     sleep 0.5 # its first paint
     import -window root "$work/paused.png"
-    [ -z "${TARVELOX_SHOTS:-}" ] || cp "$work/paused.png" "$TARVELOX_SHOTS/wayland-paused.png"
     # The compositor's close for the box itself closes the box, as its OK does: the game goes on.
     box=$(sed -n 's/^toplevel \([0-9]*\) Herní pauza$/\1/p' "$work/proxy.out" | tail -n1)
     kill -USR2 "$proxy_pid"
     waits_for "close request for the box" "^close $box$"
     waits_for "the box closed" "^gone $box$"
     sleep 0.5
-    kill -0 "$game_pid" 2>/dev/null || fail "the game ended on the compositor's close for the pause box"
+    kill -0 "$game" 2>/dev/null || fail "the game ended on the compositor's close for the pause box"
     # Over a new pause box, the compositor's close for the main window ends it. Weston gives
     # the keyboard back to no window when the box goes: a click on the board takes it.
     desktop_click $((left + 170)) $((top + 210))
