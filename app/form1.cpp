@@ -7,7 +7,7 @@
 #include "footertips.h"
 #include "keyboardpreview.h"
 #include "layout.h"
-#include "mediaplayer.h"
+#include "musicplayer.h"
 #include "panel.h"
 #include "settingspanel.h"
 
@@ -97,7 +97,7 @@ void Form1::complete()
     board.Label45 = widget<QLabel>("Label45");
     chase = new Chase(board, this);
 
-    MediaPlayer1 = new MediaPlayer(this);
+    MediaPlayer1 = new MusicPlayer(this);
     MediaPlayer1->setObjectName(QStringLiteral("MediaPlayer1"));
     MediaPlayer1->setFileName(QStringLiteral("hudba.mid"));
 

@@ -8,7 +8,7 @@
 
 class Chase;
 class FooterTips;
-class MediaPlayer;
+class MusicPlayer;
 class Panel;
 class QLabel;
 class SettingsPanel;
@@ -42,7 +42,7 @@ public:
     QLabel *Label2;
     std::array<Panel *, 11> Picture{}; // Picture1 .. Picture10
     // Made by complete().
-    MediaPlayer *MediaPlayer1 = nullptr;
+    MusicPlayer *MediaPlayer1 = nullptr;
     Chase *chase = nullptr;
     SettingsPanel *settings = nullptr;
     FooterTips *footer;

@@ -2,8 +2,8 @@
 
 #include "commondialog.h"
 #include "form2.h"
-#include "mediaplayer.h"
 #include "musicabout.h"
+#include "musicplayer.h"
 #include "pictureloader.h"
 
 #include <QAbstractButton>

@@ -7,7 +7,7 @@
 
 class CommonDialog;
 class Form2;
-class MediaPlayer;
+class MusicPlayer;
 class QAbstractButton;
 class QLabel;
 class QLineEdit;
@@ -37,7 +37,7 @@ public:
         QWidget *Picture1 = nullptr; // the board
         QLabel *Image1 = nullptr;    // policeman on the board
         QLabel *Image2 = nullptr;    // thief on the board
-        MediaPlayer *MediaPlayer1 = nullptr;
+        MusicPlayer *MediaPlayer1 = nullptr;
         std::function<void()> showMenuScreen;
     };
 

@@ -8,7 +8,7 @@
 #include "keyboardpreview.h"
 #include "footertips.h"
 #include "line.h"
-#include "mediaplayer.h"
+#include "musicplayer.h"
 #include "panel.h"
 #include "shape.h"
 
