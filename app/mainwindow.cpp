@@ -6,7 +6,7 @@
 #include "eventtick.h"
 #include "footertips.h"
 #include "keyboardpreview.h"
-#include "mediaplayer.h"
+#include "musicplayer.h"
 #include "panel.h"
 #include "settingspanel.h"
 
@@ -81,7 +81,7 @@ void MainWindow::complete()
     board = Layout::board(this);
     chase = new Chase(board, this);
 
-    music = new MediaPlayer(this);
+    music = new MusicPlayer(this);
     music->setFileName(QStringLiteral("hudba.mid"));
 
     SettingsPanel::Widgets s = Layout::settingsControls(this);

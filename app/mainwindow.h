@@ -8,7 +8,7 @@
 
 class Chase;
 class FooterTips;
-class MediaPlayer;
+class MusicPlayer;
 class Panel;
 class QLabel;
 class SettingsPanel;
@@ -45,7 +45,7 @@ public:
     // Made by complete().
     Layout::Navigation buttons;
     BoardWidgets board;
-    MediaPlayer *music = nullptr;
+    MusicPlayer *music = nullptr;
     Chase *chase = nullptr;
     SettingsPanel *settings = nullptr;
 

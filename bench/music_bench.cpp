@@ -1,4 +1,4 @@
-// CPU cost of the background music, offline through the player's engine: the
+// CPU cost of the background music, offline through the music player: the
 // synthesis of the two passes it keeps (once per tune), then a minute played
 // from memory, its CPU time against the minute, and of that the decoding of
 // what is kept compressed.
@@ -6,7 +6,7 @@
 //   music_bench --pcm SECONDS [TUNE.mid]   writes that much of the music to stdout instead,
 //                                          16-bit little-endian stereo at 32 kHz (bench/run streams it)
 
-#include "musicengine.h"
+#include "musicplayer.h"
 #include "pcmqueue.h"
 
 #include <QByteArray>
@@ -35,9 +35,9 @@ double cpuSeconds()
 }
 
 // The player's next periods, back in the 16-bit samples the engine keeps.
-std::vector<int16_t> renderPcm(MusicEngine &player, int periods)
+std::vector<int16_t> renderPcm(MusicPlayer &player, int periods)
 {
-    constexpr int frames = MusicEngine::PeriodFrames;
+    constexpr int frames = MusicPlayer::PeriodFrames;
     std::vector<float> period(2 * frames);
     std::vector<int16_t> pcm;
     pcm.reserve(size_t(periods) * period.size());
@@ -72,18 +72,18 @@ int main(int argc, char **argv)
     }
 
     const double begin = cpuSeconds();
-    MusicEngine player(MusicEngine::Output::Offline);
-    player.play(QFileInfo(tune).absoluteFilePath());
+    MusicPlayer player(MusicPlayer::Output::Offline);
+    player.setFileName(QFileInfo(tune).absoluteFilePath());
     if (!player.waitUntilIdle(10000) || player.soundFont().isEmpty()) {
         std::fprintf(stderr, "music_bench: no SoundFont could be loaded\n");
         return 2;
     }
 
-    constexpr int frames = MusicEngine::PeriodFrames;
+    constexpr int frames = MusicPlayer::PeriodFrames;
     if (pcmSeconds > 0) {
         std::vector<float> period(2 * frames);
         std::vector<int16_t> pcm(2 * frames);
-        for (int i = 0; i < int(pcmSeconds * MusicEngine::SampleRate / frames); ++i) {
+        for (int i = 0; i < int(pcmSeconds * MusicPlayer::SampleRate / frames); ++i) {
             player.render(period.data(), frames);
             for (size_t j = 0; j < period.size(); ++j)
                 pcm[j] = int16_t(std::lrint(period[j] * 32767.0f));
@@ -93,7 +93,7 @@ int main(int argc, char **argv)
     }
     player.waitUntilStored(60000);
     const double synthesis = cpuSeconds() - begin;
-    const int periods = int(Seconds * MusicEngine::SampleRate / frames);
+    const int periods = int(Seconds * MusicPlayer::SampleRate / frames);
     std::vector<float> period(2 * frames);
     double sum = 0;
     const double start = cpuSeconds();
@@ -103,10 +103,10 @@ int main(int argc, char **argv)
             sum += double(v) * v;
     }
     const double cpu = cpuSeconds() - start;
-    const double rendered = double(periods) * frames / MusicEngine::SampleRate;
+    const double rendered = double(periods) * frames / MusicPlayer::SampleRate;
     const double percent = 100.0 * cpu / rendered;
 
-    // The next minute kept as the engine keeps it, and played back from there in periods.
+    // The next minute kept as the player keeps it, and played back from there in periods.
     const std::vector<int16_t> next = renderPcm(player, periods);
     PcmQueue queue;
     const std::shared_ptr<CompressedPcm> kept = queue.add(DecodeRepeats);
@@ -124,8 +124,8 @@ int main(int argc, char **argv)
 
     std::printf("tune:        %s\n", qPrintable(QFileInfo(tune).fileName()));
     std::printf("SoundFont:   %s\n", qPrintable(player.soundFont()));
-    std::printf("settings:    %d Hz, %d-frame periods, polyphony %d, gain %.2f\n", MusicEngine::SampleRate, frames,
-                MusicEngine::Polyphony, MusicEngine::Gain);
+    std::printf("settings:    %d Hz, %d-frame periods, polyphony %d, gain %.2f\n", MusicPlayer::SampleRate, frames,
+                MusicPlayer::Polyphony, MusicPlayer::Gain);
     std::printf("rendered:    %.1f s, RMS %.4f\n", rendered, std::sqrt(sum / (2.0 * periods * frames)));
     std::printf("synthesis:   %.3f s of CPU once, %s\n", synthesis,
                 player.playsFromMemory() ? "then played from memory" : "too long to keep: synthesised as it plays");

@@ -1,7 +1,7 @@
 // Bytes of a music file: the checks that guard the player, then the player itself.
 #include "fuzzsupport.h"
-#include "mediaplayer.h"
 #include "musicfile.h"
+#include "musicplayer.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -20,7 +20,7 @@ constexpr int Blocks = 8;
 const QString SoundFont = QStringLiteral("/usr/share/sounds/sf2/TimGM6mb.sf2");
 
 std::unique_ptr<FuzzSupport::ScratchFile> scratch;
-std::unique_ptr<MediaPlayer> player;
+std::unique_ptr<MusicPlayer> player;
 
 } // namespace
 
@@ -32,7 +32,7 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
         qputenv("TMPDIR", "/dev/shm");
     scratch = std::make_unique<FuzzSupport::ScratchFile>(QStringLiteral("hudba.mid"));
     // Loading the SoundFont takes longer than an input may: done once.
-    player = std::make_unique<MediaPlayer>(MediaPlayer::Output::Offline, QStringList{SoundFont});
+    player = std::make_unique<MusicPlayer>(MusicPlayer::Output::Offline, QStringList{SoundFont});
     if (!player->waitUntilIdle(60000) || player->soundFont().isEmpty())
         std::abort();
     return 0;
@@ -54,9 +54,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     player->setFileName(scratch->path());
     if (!player->waitUntilIdle(5000))
         std::abort();
-    std::vector<float> period(2 * MusicEngine::PeriodFrames);
+    std::vector<float> period(2 * MusicPlayer::PeriodFrames);
     for (int i = 0; i < Blocks; ++i) {
-        player->render(period.data(), MusicEngine::PeriodFrames);
+        player->render(period.data(), MusicPlayer::PeriodFrames);
         // Whatever the file says, the sound card gets numbers.
         for (float sample : period) {
             if (!std::isfinite(sample))

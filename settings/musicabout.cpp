@@ -1,6 +1,6 @@
 #include "musicabout.h"
 
-#include "mediaplayer.h"
+#include "musicplayer.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -9,9 +9,9 @@
 
 namespace MusicAbout {
 
-void show(const MediaPlayer &player, QWidget *parent)
+void show(const MusicPlayer &player, QWidget *parent)
 {
-    const auto tr = [](const char *text) { return QCoreApplication::translate("MediaPlayer", text); };
+    const auto tr = [](const char *text) { return QCoreApplication::translate("MusicPlayer", text); };
     const auto shown = [none = tr("žádný")](const QString &path) {
         return path.isEmpty() ? none : QDir::toNativeSeparators(path);
     };
@@ -19,7 +19,7 @@ void show(const MediaPlayer &player, QWidget *parent)
     const QString font = QFileInfo(player.soundFont()).canonicalFilePath();
     QMessageBox box(QMessageBox::Information, tr("O přehrávači hudby"),
                     tr("Hudbu hraje FluidSynth %1.\n\nSoundFont: %2\nSoubor: %3\nVýstup: %4")
-                        .arg(MediaPlayer::synthVersion(), shown(font), shown(player.file()),
+                        .arg(MusicPlayer::synthVersion(), shown(font), shown(player.file()),
                              shown(player.driver())),
                     QMessageBox::Ok, parent);
     box.exec();

@@ -1,7 +1,7 @@
 #include "settingspanel.h"
 
 #include "dialogs.h"
-#include "mediaplayer.h"
+#include "musicplayer.h"
 #include "musicabout.h"
 #include "pictureloader.h"
 

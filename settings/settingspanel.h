@@ -5,7 +5,7 @@
 
 #include <functional>
 
-class MediaPlayer;
+class MusicPlayer;
 class QAbstractButton;
 class QLabel;
 class QLineEdit;
@@ -37,7 +37,7 @@ public:
         QWidget *board = nullptr;
         QLabel *policeman = nullptr;
         QLabel *thief = nullptr;
-        MediaPlayer *music = nullptr;
+        MusicPlayer *music = nullptr;
         std::function<void()> showMenuScreen;
     };
 

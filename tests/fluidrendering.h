@@ -2,7 +2,7 @@
 
 #include "fluidlibrary.h"
 #include "fluidsubsetloader.h"
-#include "musicengine.h"
+#include "musicplayer.h"
 #include "soundfontsubset.h"
 
 #include <QByteArray>
@@ -11,7 +11,7 @@
 #include <cstring>
 #include <vector>
 
-// A tune rendered as the music engine renders it (its rate, voices and gain, block by
+// A tune rendered as the music player renders it (its rate, voices and gain, block by
 // block) with a whole font or a cut one, to hold the two against each other.
 struct Rendering
 {
@@ -30,10 +30,10 @@ inline Rendering renderWithFluid(const QByteArray &midi, const QString &font, co
         return out;
     fl->fluid_set_log_function(FLUID_WARN, quietFluidForTests, nullptr); // the fallback from a missing bank is one
     fluid_settings_t *settings = fl->new_fluid_settings();
-    fl->fluid_settings_setnum(settings, "synth.sample-rate", MusicEngine::SampleRate);
+    fl->fluid_settings_setnum(settings, "synth.sample-rate", MusicPlayer::SampleRate);
     fl->fluid_settings_setint(settings, "synth.cpu-cores", 1);
-    fl->fluid_settings_setint(settings, "synth.polyphony", MusicEngine::Polyphony);
-    fl->fluid_settings_setnum(settings, "synth.gain", MusicEngine::Gain);
+    fl->fluid_settings_setint(settings, "synth.polyphony", MusicPlayer::Polyphony);
+    fl->fluid_settings_setnum(settings, "synth.gain", MusicPlayer::Gain);
     fl->fluid_settings_setstr(settings, "player.timing-source", "sample");
     fl->fluid_settings_setint(settings, "synth.dynamic-sample-loading", 0);
     fluid_synth_t *synth = fl->new_fluid_synth(settings);
@@ -50,7 +50,7 @@ inline Rendering renderWithFluid(const QByteArray &midi, const QString &font, co
         if (loop)
             fl->fluid_player_set_loop(player, -1);
         fl->fluid_player_play(player);
-        out.samples.resize(size_t(seconds * MusicEngine::SampleRate) / 64 * 64 * 2);
+        out.samples.resize(size_t(seconds * MusicPlayer::SampleRate) / 64 * 64 * 2);
         for (size_t at = 0; at < out.samples.size(); at += 128)
             fl->fluid_synth_write_float(synth, 64, out.samples.data() + at, 0, 2, out.samples.data() + at, 1, 2);
         fl->delete_fluid_player(player);

@@ -7,7 +7,7 @@
 #include "keyboardpreview.h"
 #include "line.h"
 #include "mainwindow.h"
-#include "mediaplayer.h"
+#include "musicplayer.h"
 #include "panel.h"
 #include "shape.h"
 #include "testsupport.h"

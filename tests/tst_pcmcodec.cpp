@@ -1,5 +1,5 @@
-#include "musicengine.h"
 #include "musicfixtures.h"
+#include "musicplayer.h"
 #include "pcmcodec.h"
 #include "pcmqueue.h"
 
@@ -16,25 +16,25 @@ namespace {
 using Samples = std::vector<int16_t>; // interleaved stereo
 
 constexpr int Chunk = CompressedPcm::ChunkFrames;
-constexpr int Rate = MusicEngine::SampleRate;
+constexpr int Rate = MusicPlayer::SampleRate;
 constexpr double TuneSeconds = 53.0; // one pass of the game's tune
 // A coded block's header, and a partly used last byte in each channel's stream.
 constexpr double BlockOverhead = 8;
 
-// One pass of the game's tune as the engine plays it; rendered once a run.
+// One pass of the game's tune as the player plays it; rendered once a run.
 const Samples &tune()
 {
     static const Samples samples = [] {
         Samples out;
-        MusicEngine engine(MusicEngine::Output::Offline);
-        engine.play(tunePath());
-        if (!engine.waitUntilIdle(10000) || engine.soundFont().isEmpty())
+        MusicPlayer player(MusicPlayer::Output::Offline);
+        player.setFileName(tunePath());
+        if (!player.waitUntilIdle(10000) || player.soundFont().isEmpty())
             return out;
         const auto frames = int64_t(TuneSeconds * Rate);
-        std::vector<float> period(size_t(MusicEngine::PeriodFrames) * 2);
-        for (int64_t at = 0; at < frames; at += MusicEngine::PeriodFrames) {
-            const int n = int(std::min<int64_t>(MusicEngine::PeriodFrames, frames - at));
-            engine.render(period.data(), n);
+        std::vector<float> period(size_t(MusicPlayer::PeriodFrames) * 2);
+        for (int64_t at = 0; at < frames; at += MusicPlayer::PeriodFrames) {
+            const int n = int(std::min<int64_t>(MusicPlayer::PeriodFrames, frames - at));
+            player.render(period.data(), n);
             for (int i = 0; i < 2 * n; ++i)
                 out.push_back(int16_t(std::lrint(period[size_t(i)] * 32767.0f)));
         }
@@ -201,7 +201,7 @@ void TestPcmCodec::queueGivesBackWhatWentIn()
     QFETCH(QList<int>, reads);
     QFETCH(bool, asWritten);
 
-    // As the engine does: a part played once as it is written, then one that repeats.
+    // As the player does: a part played once as it is written, then one that repeats.
     const Samples once = mixed(Chunk + 1);
     const Samples repeated = mixed(frames);
     PcmQueue queue;

@@ -2,7 +2,7 @@
 #include "chase.h"
 #include "eventtick.h"
 #include "mainwindow.h"
-#include "mediaplayer.h"
+#include "musicplayer.h"
 #include "musicabout.h"
 #include "musicfixtures.h"
 #include "panel.h"
@@ -527,7 +527,7 @@ private slots:
     }
     void aboutBoxNamesPlayerAndFile()
     {
-        MediaPlayer player(MediaPlayer::Output::Offline);
+        MusicPlayer player(MusicPlayer::Output::Offline);
         player.setFileName(tunePath());
         QVERIFY(player.waitUntilIdle());
 
@@ -545,7 +545,7 @@ private slots:
         QWidget parent;
         MusicAbout::show(player, &parent);
 
-        const QString version = MediaPlayer::synthVersion();
+        const QString version = MusicPlayer::synthVersion();
         QVERIFY(QRegularExpression(QStringLiteral("^\\d+\\.\\d+\\.\\d+")).match(version).hasMatch());
         QVERIFY(!title.isEmpty());
         QVERIFY2(text.contains(QStringLiteral("FluidSynth ") + version), qPrintable(text));

@@ -1,6 +1,6 @@
 #include "fluidrendering.h"
 #include "musicfixtures.h"
-#include "musicengine.h"
+#include "musicplayer.h"
 #include "soundfontfixtures.h"
 #include "soundfontsubset.h"
 #include "tuneinstruments.h"
@@ -19,7 +19,7 @@
 namespace {
 
 const QString Font = QStringLiteral("/usr/share/sounds/sf2/TimGM6mb.sf2");
-constexpr int Rate = MusicEngine::SampleRate;
+constexpr int Rate = MusicPlayer::SampleRate;
 
 template<size_t N>
 QByteArray tune(const char (&events)[N])
@@ -85,7 +85,7 @@ private slots:
     void oddFontsSoundAsTheWhole_data();
     void oddFontsSoundAsTheWhole();
     void overlappingSamplesAreLoadedWhole();
-    void engineLoadsOnlyWhatTheTunePlays();
+    void playerLoadsOnlyWhatTheTunePlays();
 };
 
 void TestSoundFontSubset::soundsAsTheWholeFont_data()
@@ -311,21 +311,21 @@ void TestSoundFontSubset::overlappingSamplesAreLoadedWhole()
     QVERIFY2(!subset, qPrintable(QStringLiteral("a cut of %1 bytes from %2").arg(subset ? subset->size() : 0).arg(f.bytes().size())));
 }
 
-void TestSoundFontSubset::engineLoadsOnlyWhatTheTunePlays()
+void TestSoundFontSubset::playerLoadsOnlyWhatTheTunePlays()
 {
     QTemporaryDir dir;
     const QString trailing = dir.filePath(QStringLiteral("trailing.mid"));
     // FluidSynth reads the one track the header counts and stops there; so does the scan.
     QVERIFY(writeFile(trailing, readAll(tunePath()) + QByteArray("XXXX\0\0\1\0", 8)));
 
-    MusicEngine engine(MusicEngine::Output::Offline, {Font}, 0);
+    MusicPlayer player(MusicPlayer::Output::Offline, {Font}, 0);
     for (const QString &tune : {tunePath(), trailing}) {
-        engine.play(tune);
-        QVERIFY(engine.waitUntilIdle(5000));
+        player.setFileName(tune);
+        QVERIFY(player.waitUntilIdle(5000));
         // Piano, xylophone, bass, strings, clarinet, and the drum kit.
-        QCOMPARE(engine.presetsLoaded(), 6);
+        QCOMPARE(player.presetsLoaded(), 6);
         std::vector<float> out(size_t(Rate) * 2);
-        engine.render(out.data(), Rate);
+        player.render(out.data(), Rate);
         double sum = 0;
         for (float v : out)
             sum += double(v) * v;

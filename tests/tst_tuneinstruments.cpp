@@ -1,7 +1,7 @@
 #include "fluidrendering.h"
-#include "musicengine.h"
 #include "musicfile.h"
 #include "musicfixtures.h"
+#include "musicplayer.h"
 #include "soundfontsubset.h"
 #include "tuneinstruments.h"
 #include "tunewalk.h"

@@ -1,4 +1,4 @@
-#include "mediaplayer.h"
+#include "musicplayer.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -29,12 +29,12 @@ bool writeFile(const QString &path, const QByteArray &bytes)
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
-float peakOfSeconds(MediaPlayer &player, double seconds)
+float peakOfSeconds(MusicPlayer &player, double seconds)
 {
-    std::vector<float> period(2 * MusicEngine::PeriodFrames);
+    std::vector<float> period(2 * MusicPlayer::PeriodFrames);
     float most = 0;
-    for (int i = 0; i < int(seconds * MusicEngine::SampleRate / MusicEngine::PeriodFrames); ++i) {
-        player.render(period.data(), MusicEngine::PeriodFrames);
+    for (int i = 0; i < int(seconds * MusicPlayer::SampleRate / MusicPlayer::PeriodFrames); ++i) {
+        player.render(period.data(), MusicPlayer::PeriodFrames);
         for (float v : period)
             most = std::max(most, std::fabs(v));
     }
@@ -113,7 +113,7 @@ void TestNoSoundFont::silentWithoutUsableFont()
     StderrCapture stderrCapture;
     QElapsedTimer timer;
     {
-        MediaPlayer player(MediaPlayer::Output::Offline, fonts);
+        MusicPlayer player(MusicPlayer::Output::Offline, fonts);
         const QString tune = assetsDir() + QStringLiteral("/hudba.mid");
         player.setFileName(tune);
         QVERIFY(player.waitUntilIdle());

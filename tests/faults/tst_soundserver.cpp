@@ -1,4 +1,4 @@
-#include "mediaplayer.h"
+#include "musicplayer.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -100,7 +100,7 @@ private slots:
         SoundServer server(m_dir.filePath(QStringLiteral("restart")));
         QVERIFY(server.start());
         qputenv("PULSE_SERVER", server.address().toLocal8Bit());
-        MediaPlayer player(MediaPlayer::Output::SoundDevice, TimGM6mb);
+        MusicPlayer player(MusicPlayer::Output::SoundDevice, TimGM6mb);
         player.setFileName(m_tune);
         QTRY_COMPARE_WITH_TIMEOUT(player.driver(), Stream, 5000);
         QCOMPARE(player.file(), m_tune);
@@ -124,7 +124,7 @@ private slots:
         server.signal(SIGSTOP);
         QElapsedTimer timer;
         {
-            MediaPlayer player(MediaPlayer::Output::SoundDevice, TimGM6mb);
+            MusicPlayer player(MusicPlayer::Output::SoundDevice, TimGM6mb);
             player.setFileName(m_tune);
             QTest::qWait(300); // the worker waits for the server's answer now
             timer.start();
@@ -132,7 +132,7 @@ private slots:
         QCOMPARE_LT(timer.elapsed(), 250);
 
         // Given up on after its deadline: silence, told as such; once it answers again, a tune plays.
-        MediaPlayer player(MediaPlayer::Output::SoundDevice, TimGM6mb);
+        MusicPlayer player(MusicPlayer::Output::SoundDevice, TimGM6mb);
         player.setFileName(m_tune);
         QVERIFY(player.waitUntilIdle(4000));
         QCOMPARE(player.driver(), QString());

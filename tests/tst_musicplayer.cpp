@@ -1,4 +1,4 @@
-#include "mediaplayer.h"
+#include "musicplayer.h"
 #include "musicfixtures.h"
 #include "musicfile.h"
 
@@ -27,7 +27,7 @@
 
 namespace {
 
-constexpr int Rate = MusicEngine::SampleRate;
+constexpr int Rate = MusicPlayer::SampleRate;
 // The setter must never hold up the UI thread; generous so a busy machine is no failure.
 constexpr qint64 SetterLimitMs = 20;
 // Longer than any tune the game ships (40 to 90 s), so the tail is a repeat.
@@ -46,14 +46,20 @@ QString fixturesDir()
     return dir.isEmpty() ? QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/fixtures") : dir;
 }
 
-// Interleaved stereo, pulled in device-sized periods like the sound card does.
-std::vector<float> renderSeconds(MediaPlayer &player, double seconds)
+// Frames of interleaved stereo, each pulled in device-sized periods.
+std::vector<float> renderFrames(MusicPlayer &player, int64_t frames)
 {
-    const int periods = int(std::ceil(seconds * Rate / MusicEngine::PeriodFrames));
-    std::vector<float> out(size_t(periods) * MusicEngine::PeriodFrames * 2);
-    for (int i = 0; i < periods; ++i)
-        player.render(out.data() + size_t(i) * MusicEngine::PeriodFrames * 2, MusicEngine::PeriodFrames);
+    std::vector<float> out(size_t(frames) * 2);
+    for (int64_t at = 0; at < frames; at += MusicPlayer::PeriodFrames)
+        player.render(out.data() + at * 2, int(std::min<int64_t>(MusicPlayer::PeriodFrames, frames - at)));
     return out;
+}
+
+// Whole periods, like the sound card pulls them.
+std::vector<float> renderSeconds(MusicPlayer &player, double seconds)
+{
+    const int64_t periods = int64_t(std::ceil(seconds * Rate / MusicPlayer::PeriodFrames));
+    return renderFrames(player, periods * MusicPlayer::PeriodFrames);
 }
 
 double rms(const std::vector<float> &stereo, double from, double to)
@@ -117,15 +123,6 @@ QByteArray shortTune()
     return midiHeader(1) + trackChunk(events);
 }
 
-// Frames of interleaved stereo, each pulled in device-sized periods.
-std::vector<float> renderFrames(MusicEngine &engine, int64_t frames)
-{
-    std::vector<float> out(size_t(frames) * 2);
-    for (int64_t at = 0; at < frames; at += MusicEngine::PeriodFrames)
-        engine.render(out.data() + at * 2, int(std::min<int64_t>(MusicEngine::PeriodFrames, frames - at)));
-    return out;
-}
-
 // The largest difference between two renderings, and where it is (-1: none).
 std::pair<float, int64_t> largestDifference(const std::vector<float> &a, const std::vector<float> &b)
 {
@@ -177,7 +174,7 @@ private:
 
 } // namespace
 
-class TestMediaPlayer : public QObject
+class TestMusicPlayer : public QObject
 {
     Q_OBJECT
 
@@ -213,7 +210,7 @@ private:
     QByteArray m_tune;
 };
 
-void TestMediaPlayer::initTestCase()
+void TestMusicPlayer::initTestCase()
 {
     m_tune = readAll(tunePath());
     QVERIFY2(!m_tune.isEmpty(), qPrintable(tunePath()));
@@ -221,12 +218,12 @@ void TestMediaPlayer::initTestCase()
     QVERIFY(QFileInfo::exists(fixturesDir() + QStringLiteral("/high.mid")));
 }
 
-void TestMediaPlayer::startsAtOnceOnOneWorker()
+void TestMusicPlayer::startsAtOnceOnOneWorker()
 {
     const int before = threadCount();
     QElapsedTimer timer;
     timer.start();
-    MediaPlayer player(MediaPlayer::Output::Offline);
+    MusicPlayer player(MusicPlayer::Output::Offline);
     player.setFileName(tunePath());
     QCOMPARE_LT(timer.elapsed(), SetterLimitMs);
 
@@ -236,9 +233,9 @@ void TestMediaPlayer::startsAtOnceOnOneWorker()
     QCOMPARE_LE(threadCount() - before, 1);
 }
 
-void TestMediaPlayer::playsAndRepeats()
+void TestMusicPlayer::playsAndRepeats()
 {
-    MediaPlayer player(MediaPlayer::Output::Offline);
+    MusicPlayer player(MusicPlayer::Output::Offline);
     QCOMPARE(player.fileName(), QString());
     player.setFileName(tunePath());
     QCOMPARE(player.fileName(), tunePath());
@@ -251,7 +248,7 @@ void TestMediaPlayer::playsAndRepeats()
     QVERIFY(peak(out) < 1.0f);
 }
 
-void TestMediaPlayer::badFilesAreSilent_data()
+void TestMusicPlayer::badFilesAreSilent_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::newRow("missing") << "missing";
@@ -267,7 +264,7 @@ void TestMediaPlayer::badFilesAreSilent_data()
     QTest::newRow("50 MB of notes") << "huge";
 }
 
-void TestMediaPlayer::badFilesAreSilent()
+void TestMusicPlayer::badFilesAreSilent()
 {
     QFETCH(QString, kind);
     QTemporaryDir dir;
@@ -315,7 +312,7 @@ void TestMediaPlayer::badFilesAreSilent()
     }
 
     StderrCapture stderrCapture;
-    MediaPlayer player(MediaPlayer::Output::Offline, SmallSoundFont);
+    MusicPlayer player(MusicPlayer::Output::Offline, SmallSoundFont);
     QElapsedTimer timer;
     timer.start();
     player.setFileName(path);
@@ -330,14 +327,14 @@ void TestMediaPlayer::badFilesAreSilent()
     QCOMPARE(stderrCapture.text(), QByteArray());
 }
 
-void TestMediaPlayer::silentWithoutSoundFont_data()
+void TestMusicPlayer::silentWithoutSoundFont_data()
 {
     QTest::addColumn<bool>("exists");
     QTest::newRow("missing") << false;
     QTest::newRow("not a SoundFont") << true;
 }
 
-void TestMediaPlayer::silentWithoutSoundFont()
+void TestMusicPlayer::silentWithoutSoundFont()
 {
     QFETCH(bool, exists);
     QTemporaryDir dir;
@@ -346,7 +343,7 @@ void TestMediaPlayer::silentWithoutSoundFont()
         QVERIFY(writeFile(font, QByteArray("RIFF\x10\0\0\0sfbkLIST", 16) + m_tune));
 
     StderrCapture stderrCapture;
-    MediaPlayer player(MediaPlayer::Output::Offline, {font});
+    MusicPlayer player(MusicPlayer::Output::Offline, {font});
     player.setFileName(tunePath());
     QVERIFY(player.waitUntilIdle());
     QCOMPARE(player.soundFont(), QString());
@@ -354,7 +351,7 @@ void TestMediaPlayer::silentWithoutSoundFont()
     QCOMPARE(stderrCapture.text(), QByteArray());
 }
 
-void TestMediaPlayer::switchesTune_data()
+void TestMusicPlayer::switchesTune_data()
 {
     QTest::addColumn<QString>("first");
     QTest::addColumn<QString>("second");
@@ -365,14 +362,14 @@ void TestMediaPlayer::switchesTune_data()
     QTest::newRow("high to no name") << "high.mid" << "" << 0.0;
 }
 
-void TestMediaPlayer::switchesTune()
+void TestMusicPlayer::switchesTune()
 {
     QFETCH(QString, first);
     QFETCH(QString, second);
     QFETCH(double, expectedHz);
     const QDir fixtures(fixturesDir());
 
-    MediaPlayer player(MediaPlayer::Output::Offline, SmallSoundFont);
+    MusicPlayer player(MusicPlayer::Output::Offline, SmallSoundFont);
     player.setFileName(fixtures.filePath(first));
     QVERIFY(player.waitUntilIdle());
     const std::vector<float> before = renderSeconds(player, 1.5);
@@ -391,19 +388,19 @@ void TestMediaPlayer::switchesTune()
     }
 }
 
-void TestMediaPlayer::switchingWhileRendering()
+void TestMusicPlayer::switchingWhileRendering()
 {
     // The worker swaps tunes while this thread renders, as the sound card's thread does.
     const QDir fixtures(fixturesDir());
     const QStringList names{fixtures.filePath(QStringLiteral("low.mid")), fixtures.filePath(QStringLiteral("missing.mid")),
                             tunePath(), fixtures.filePath(QStringLiteral("high.mid"))};
-    MediaPlayer player(MediaPlayer::Output::Offline, SmallSoundFont);
+    MusicPlayer player(MusicPlayer::Output::Offline, SmallSoundFont);
     QVERIFY(player.waitUntilIdle());
-    std::vector<float> period(2 * MusicEngine::PeriodFrames);
+    std::vector<float> period(2 * MusicPlayer::PeriodFrames);
     for (int i = 0; i < 400; ++i) {
         player.setFileName(names.at(i % names.size()));
         for (int j = 0; j < 1 + i % 3; ++j)
-            player.render(period.data(), MusicEngine::PeriodFrames);
+            player.render(period.data(), MusicPlayer::PeriodFrames);
     }
     QVERIFY(player.waitUntilIdle());
     renderSeconds(player, 1.0);
@@ -411,7 +408,7 @@ void TestMediaPlayer::switchingWhileRendering()
     QCOMPARE_GT(tonePower(out, HighHz), 10 * tonePower(out, LowHz));
 }
 
-void TestMediaPlayer::findsNameInAnyCase_data()
+void TestMusicPlayer::findsNameInAnyCase_data()
 {
     QTest::addColumn<QStringList>("files");
     QTest::addColumn<QString>("asked");
@@ -424,7 +421,7 @@ void TestMediaPlayer::findsNameInAnyCase_data()
     QTest::newRow("missing stays") << QStringList{"hudba.mid"} << "hudba2.mid" << "hudba2.mid";
 }
 
-void TestMediaPlayer::findsNameInAnyCase()
+void TestMusicPlayer::findsNameInAnyCase()
 {
     QFETCH(QStringList, files);
     QFETCH(QString, asked);
@@ -437,7 +434,7 @@ void TestMediaPlayer::findsNameInAnyCase()
     QCOMPARE(MusicFile::resolve(dir.filePath(asked)), dir.filePath(expected));
 }
 
-void TestMediaPlayer::relativeNameInAnyCasePlays()
+void TestMusicPlayer::relativeNameInAnyCasePlays()
 {
     QTemporaryDir dir;
     QTemporaryDir elsewhere;
@@ -445,7 +442,7 @@ void TestMediaPlayer::relativeNameInAnyCasePlays()
     const QString start = QDir::currentPath();
     QVERIFY(QDir::setCurrent(dir.path()));
 
-    MediaPlayer player(MediaPlayer::Output::Offline);
+    MusicPlayer player(MusicPlayer::Output::Offline);
     player.setFileName(QStringLiteral("Hudba.mid"));
     // The name means the folder current when it was set, not one chosen later.
     QVERIFY(QDir::setCurrent(elsewhere.path()));
@@ -456,7 +453,7 @@ void TestMediaPlayer::relativeNameInAnyCasePlays()
     QCOMPARE_GT(rms(renderSeconds(player, 2.0), 0.0, 2.0), AudibleRms);
 }
 
-void TestMediaPlayer::silentWithoutSoundDevice()
+void TestMusicPlayer::silentWithoutSoundDevice()
 {
     // Run where a "file" driver would leave fluidsynth.wav behind.
     QTemporaryDir dir;
@@ -467,7 +464,7 @@ void TestMediaPlayer::silentWithoutSoundDevice()
     StderrCapture stderrCapture;
     QElapsedTimer timer;
     {
-        auto player = std::make_unique<MediaPlayer>();
+        auto player = std::make_unique<MusicPlayer>();
         player->setObjectName(QStringLiteral("music"));
         timer.start();
         player->setFileName(QStringLiteral("hudba.mid"));
@@ -486,22 +483,22 @@ void TestMediaPlayer::silentWithoutSoundDevice()
     QCOMPARE(left, QStringList{QStringLiteral("hudba.mid")});
 }
 
-void TestMediaPlayer::fromMemorySoundsAsLive_data()
+void TestMusicPlayer::fromMemorySoundsAsLive_data()
 {
     QTest::addColumn<QString>("tune");
     QTest::addColumn<qint64>("cap");
     QTest::addColumn<double>("seconds");
     QTest::addColumn<bool>("stored");
     // Three passes and a half: two loop points played from memory, and the stretches between.
-    QTest::newRow("tail fixture") << "tail" << qint64(MusicEngine::DefaultMemoryCap) << 5.25 << true;
+    QTest::newRow("tail fixture") << "tail" << qint64(MusicPlayer::DefaultMemoryCap) << 5.25 << true;
     // The first pass, the loop point into the second (at 53 s), and most of the second.
-    QTest::newRow("game tune") << "game" << qint64(MusicEngine::DefaultMemoryCap) << 100.0 << true;
+    QTest::newRow("game tune") << "game" << qint64(MusicPlayer::DefaultMemoryCap) << 100.0 << true;
     // 1.5 s take 192 kB, about 80 kB compressed: longer than this cap already in the first
     // pass, so it goes on being synthesised, and repeats.
     QTest::newRow("longer than the cap") << "tail" << qint64(48 * 1024) << 5.25 << false;
 }
 
-void TestMediaPlayer::fromMemorySoundsAsLive()
+void TestMusicPlayer::fromMemorySoundsAsLive()
 {
     QFETCH(QString, tune);
     QFETCH(qint64, cap);
@@ -514,17 +511,17 @@ void TestMediaPlayer::fromMemorySoundsAsLive()
         QVERIFY(writeFile(path, tailTune()));
 
     // Nothing kept: every pass synthesised as it plays, FluidSynth's own loop.
-    MusicEngine live(MusicEngine::Output::Offline, SmallSoundFont, 0);
-    MusicEngine engine(MusicEngine::Output::Offline, SmallSoundFont, cap);
-    live.play(path);
-    engine.play(path);
+    MusicPlayer live(MusicPlayer::Output::Offline, SmallSoundFont, 0);
+    MusicPlayer player(MusicPlayer::Output::Offline, SmallSoundFont, cap);
+    live.setFileName(path);
+    player.setFileName(path);
     QVERIFY(live.waitUntilIdle(5000));
-    QVERIFY(stored ? engine.waitUntilStored(20000) : engine.waitUntilIdle(5000));
-    QCOMPARE(engine.playsFromMemory(), stored);
+    QVERIFY(stored ? player.waitUntilStored(20000) : player.waitUntilIdle(5000));
+    QCOMPARE(player.playsFromMemory(), stored);
     QVERIFY(!live.playsFromMemory());
 
     const int64_t frames = int64_t(seconds * Rate);
-    const std::vector<float> out = renderFrames(engine, frames);
+    const std::vector<float> out = renderFrames(player, frames);
     std::vector<float> expected = renderFrames(live, frames);
     // Both pass through 16-bit samples: the same rendering gives the same numbers.
     constexpr float Rounding = 1.0f / 32767;
@@ -543,17 +540,17 @@ void TestMediaPlayer::fromMemorySoundsAsLive()
     QCOMPARE_GT(rms(out, seconds - 1.5, seconds), AudibleRms); // still playing, repeated
 }
 
-void TestMediaPlayer::tailsCarryOverTheLoop()
+void TestMusicPlayer::tailsCarryOverTheLoop()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("tail.mid"));
     QVERIFY(writeFile(path, tailTune()));
-    MusicEngine engine(MusicEngine::Output::Offline, SmallSoundFont);
-    engine.play(path);
-    QVERIFY(engine.waitUntilStored(5000));
-    QVERIFY(engine.playsFromMemory());
+    MusicPlayer player(MusicPlayer::Output::Offline, SmallSoundFont);
+    player.setFileName(path);
+    QVERIFY(player.waitUntilStored(5000));
+    QVERIFY(player.playsFromMemory());
 
-    const std::vector<float> out = renderFrames(engine, 6 * Rate);
+    const std::vector<float> out = renderFrames(player, 6 * Rate);
     constexpr double Pass = 1.5;
     // The first pass starts in silence; every later one in the tail of the pass before,
     // the stored pass and its repeats from memory alike.
@@ -565,17 +562,17 @@ void TestMediaPlayer::tailsCarryOverTheLoop()
     }
 }
 
-void TestMediaPlayer::capCrossedAsThePassEnds()
+void TestMusicPlayer::capCrossedAsThePassEnds()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("short.mid"));
     QVERIFY(writeFile(path, shortTune()));
     // Kept in memory; and a cap below the one raw chunk the first step writes, crossed in
     // the step where the first pass ends and the second one's first block is rendered.
-    MusicEngine stored(MusicEngine::Output::Offline, SmallSoundFont);
-    MusicEngine capped(MusicEngine::Output::Offline, SmallSoundFont, 8 * 1024);
-    stored.play(path);
-    capped.play(path);
+    MusicPlayer stored(MusicPlayer::Output::Offline, SmallSoundFont);
+    MusicPlayer capped(MusicPlayer::Output::Offline, SmallSoundFont, 8 * 1024);
+    stored.setFileName(path);
+    capped.setFileName(path);
     QVERIFY(stored.waitUntilStored(5000));
     QVERIFY(stored.playsFromMemory());
     QVERIFY(capped.waitUntilIdle(5000));
@@ -591,22 +588,22 @@ void TestMediaPlayer::capCrossedAsThePassEnds()
     QVERIFY2(difference <= 1.0f / 32767, qPrintable(QStringLiteral("%1 at frame %2").arg(difference).arg(at)));
 }
 
-void TestMediaPlayer::failureOnTheWorkerIsSilence_data()
+void TestMusicPlayer::failureOnTheWorkerIsSilence_data()
 {
     QTest::addColumn<int>("step");
     QTest::addColumn<QString>("kind");
     QTest::addColumn<bool>("recovers");
-    const auto step = [](MusicEngine::Step s) { return int(s); };
+    const auto step = [](MusicPlayer::Step s) { return int(s); };
     // The library's set-up failing leaves no synthesizer to try again with.
-    QTest::newRow("setting up FluidSynth") << step(MusicEngine::Step::SetUp) << "length" << false;
+    QTest::newRow("setting up FluidSynth") << step(MusicPlayer::Step::SetUp) << "length" << false;
     // As a damaged SoundFont's table made the cutter throw.
-    QTest::newRow("loading the tune, length_error") << step(MusicEngine::Step::LoadTune) << "length" << true;
-    QTest::newRow("loading the tune, bad_alloc") << step(MusicEngine::Step::LoadTune) << "alloc" << true;
-    QTest::newRow("rendering, length_error") << step(MusicEngine::Step::Render) << "length" << true;
-    QTest::newRow("rendering, bad_alloc") << step(MusicEngine::Step::Render) << "alloc" << true;
+    QTest::newRow("loading the tune, length_error") << step(MusicPlayer::Step::LoadTune) << "length" << true;
+    QTest::newRow("loading the tune, bad_alloc") << step(MusicPlayer::Step::LoadTune) << "alloc" << true;
+    QTest::newRow("rendering, length_error") << step(MusicPlayer::Step::Render) << "length" << true;
+    QTest::newRow("rendering, bad_alloc") << step(MusicPlayer::Step::Render) << "alloc" << true;
 }
 
-void TestMediaPlayer::failureOnTheWorkerIsSilence()
+void TestMusicPlayer::failureOnTheWorkerIsSilence()
 {
     QFETCH(int, step);
     QFETCH(QString, kind);
@@ -617,121 +614,121 @@ void TestMediaPlayer::failureOnTheWorkerIsSilence()
 
     // Throws on the worker the first time it gets there, as a library or a broken file would.
     std::atomic<int> thrown = 0;
-    const auto hook = [&](MusicEngine::Step at) {
+    const auto hook = [&](MusicPlayer::Step at) {
         if (int(at) != step || thrown.fetch_add(1) > 0)
             return;
         if (kind == QLatin1String("alloc"))
             throw std::bad_alloc();
         throw std::length_error("vector::_M_default_append");
     };
-    MusicEngine engine(MusicEngine::Output::Offline, SmallSoundFont, MusicEngine::DefaultMemoryCap, hook);
-    engine.play(path);
-    QVERIFY(engine.waitUntilIdle(5000));
-    const std::vector<float> silence = renderFrames(engine, Rate);
+    MusicPlayer player(MusicPlayer::Output::Offline, SmallSoundFont, MusicPlayer::DefaultMemoryCap, hook);
+    player.setFileName(path);
+    QVERIFY(player.waitUntilIdle(5000));
+    const std::vector<float> silence = renderFrames(player, Rate);
     QCOMPARE(thrown.load(), 1);
     QCOMPARE_LT(peak(silence), SilentPeak);
-    QVERIFY(engine.waitUntilIdle(5000));
+    QVERIFY(player.waitUntilIdle(5000));
     // The about box tells the silence as it is.
-    QCOMPARE(engine.file(), QString());
-    QCOMPARE(engine.driver(), QString());
+    QCOMPARE(player.file(), QString());
+    QCOMPARE(player.driver(), QString());
 
-    // The next tune plays, or stays silent where FluidSynth never set up; the engine answers either way.
-    engine.play(path);
-    QVERIFY(engine.waitUntilIdle(5000));
-    const std::vector<float> after = renderFrames(engine, 2 * Rate);
+    // The next tune plays, or stays silent where FluidSynth never set up; the player answers either way.
+    player.setFileName(path);
+    QVERIFY(player.waitUntilIdle(5000));
+    const std::vector<float> after = renderFrames(player, 2 * Rate);
     QCOMPARE(rms(after, 0.5, 2.0) > AudibleRms, recovers);
-    QCOMPARE(engine.file(), recovers ? path : QString());
+    QCOMPARE(player.file(), recovers ? path : QString());
 }
 
-void TestMediaPlayer::switchWhileFirstTuneRenders()
+void TestMusicPlayer::switchWhileFirstTuneRenders()
 {
     const QString high = QDir(fixturesDir()).filePath(QStringLiteral("high.mid"));
-    MusicEngine engine(MusicEngine::Output::Offline, SmallSoundFont);
-    engine.play(tunePath());
-    QVERIFY(engine.waitUntilIdle(5000));
-    renderFrames(engine, Rate / 2);
-    QVERIFY(!engine.playsFromMemory()); // the game's tune is still rendering
-    engine.play(high);
-    QVERIFY(engine.waitUntilStored(5000));
-    QVERIFY(engine.playsFromMemory());
-    QCOMPARE(engine.file(), high);
+    MusicPlayer player(MusicPlayer::Output::Offline, SmallSoundFont);
+    player.setFileName(tunePath());
+    QVERIFY(player.waitUntilIdle(5000));
+    renderFrames(player, Rate / 2);
+    QVERIFY(!player.playsFromMemory()); // the game's tune is still rendering
+    player.setFileName(high);
+    QVERIFY(player.waitUntilStored(5000));
+    QVERIFY(player.playsFromMemory());
+    QCOMPARE(player.file(), high);
 
     // The new tune at once, nothing of the old one left.
-    const std::vector<float> out = renderFrames(engine, 3 * Rate);
+    const std::vector<float> out = renderFrames(player, 3 * Rate);
     QCOMPARE_GT(tonePower(out, HighHz), 10 * tonePower(out, LowHz));
     QCOMPARE_GT(rms(out, 0.0, 0.5), AudibleRms);
 }
 
-void TestMediaPlayer::badFileAfterStoredTuneIsSilent()
+void TestMusicPlayer::badFileAfterStoredTuneIsSilent()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("tail.mid"));
     const QString bad = dir.filePath(QStringLiteral("bad.mid"));
     QVERIFY(writeFile(path, tailTune()));
     QVERIFY(writeFile(bad, midiHeader(1) + QByteArray(64, '\x90')));
-    MusicEngine engine(MusicEngine::Output::Offline, SmallSoundFont);
-    engine.play(path);
-    QVERIFY(engine.waitUntilStored(5000));
-    QVERIFY(engine.playsFromMemory());
-    QCOMPARE_GT(rms(renderFrames(engine, 2 * Rate), 0.0, 2.0), AudibleRms);
+    MusicPlayer player(MusicPlayer::Output::Offline, SmallSoundFont);
+    player.setFileName(path);
+    QVERIFY(player.waitUntilStored(5000));
+    QVERIFY(player.playsFromMemory());
+    QCOMPARE_GT(rms(renderFrames(player, 2 * Rate), 0.0, 2.0), AudibleRms);
 
-    engine.play(bad);
-    QVERIFY(engine.waitUntilStored(5000));
-    QCOMPARE_LT(peak(renderFrames(engine, 2 * Rate)), SilentPeak);
-    QCOMPARE(engine.file(), QString());
+    player.setFileName(bad);
+    QVERIFY(player.waitUntilStored(5000));
+    QCOMPARE_LT(peak(renderFrames(player, 2 * Rate)), SilentPeak);
+    QCOMPARE(player.file(), QString());
 
     // FluidSynth was freed with the stored tune: it loads again for the next one.
-    engine.play(path);
-    QVERIFY(engine.waitUntilStored(5000));
-    QVERIFY(engine.playsFromMemory());
-    QCOMPARE_GT(rms(renderFrames(engine, 2 * Rate), 0.0, 2.0), AudibleRms);
+    player.setFileName(path);
+    QVERIFY(player.waitUntilStored(5000));
+    QVERIFY(player.playsFromMemory());
+    QCOMPARE_GT(rms(renderFrames(player, 2 * Rate), 0.0, 2.0), AudibleRms);
 }
 
-void TestMediaPlayer::destroyedWhileRenderingEndsAtOnce()
+void TestMusicPlayer::destroyedWhileRenderingEndsAtOnce()
 {
     QElapsedTimer timer;
     {
-        MusicEngine engine(MusicEngine::Output::Offline, SmallSoundFont);
-        engine.play(tunePath());
-        QVERIFY(engine.waitUntilIdle(5000));
-        QVERIFY(!engine.playsFromMemory());
+        MusicPlayer player(MusicPlayer::Output::Offline, SmallSoundFont);
+        player.setFileName(tunePath());
+        QVERIFY(player.waitUntilIdle(5000));
+        QVERIFY(!player.playsFromMemory());
         timer.start();
     }
     // The worker looks for quitting between blocks of a few milliseconds' work.
     QCOMPARE_LT(timer.elapsed(), 250);
 }
 
-void TestMediaPlayer::fileNamesAskedAndPlaying()
+void TestMusicPlayer::fileNamesAskedAndPlaying()
 {
     QTemporaryDir dir;
     QVERIFY(writeFile(dir.filePath(QStringLiteral("a.mid")), tailTune()));
     QVERIFY(writeFile(dir.filePath(QStringLiteral("b.mid")), tailTune()));
     const QString a = dir.filePath(QStringLiteral("A.MID"));
     const QString b = dir.filePath(QStringLiteral("B.MID"));
-    MusicEngine engine(MusicEngine::Output::Offline, SmallSoundFont);
-    QVERIFY(engine.waitUntilIdle(5000));
+    MusicPlayer player(MusicPlayer::Output::Offline, SmallSoundFont);
+    QVERIFY(player.waitUntilIdle(5000));
     // Each name has its one writer: what was asked at once, what plays once the worker found it.
     for (int i = 0; i < 20; ++i) {
-        engine.play(a);
-        QCOMPARE(engine.requested(), a);
-        QVERIFY(engine.file() != a);
-        engine.play(b);
-        QCOMPARE(engine.requested(), b);
-        QVERIFY(engine.file() != b);
-        QVERIFY(engine.waitUntilIdle(5000));
-        QCOMPARE(engine.file(), dir.filePath(QStringLiteral("b.mid")));
-        QCOMPARE(engine.requested(), b);
+        player.setFileName(a);
+        QCOMPARE(player.requested(), a);
+        QVERIFY(player.file() != a);
+        player.setFileName(b);
+        QCOMPARE(player.requested(), b);
+        QVERIFY(player.file() != b);
+        QVERIFY(player.waitUntilIdle(5000));
+        QCOMPARE(player.file(), dir.filePath(QStringLiteral("b.mid")));
+        QCOMPARE(player.requested(), b);
     }
 }
 
-void TestMediaPlayer::specialFilesRefusedAtOnce_data()
+void TestMusicPlayer::specialFilesRefusedAtOnce_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::newRow("FIFO") << "fifo";
     QTest::newRow("device") << "device";
 }
 
-void TestMediaPlayer::specialFilesRefusedAtOnce()
+void TestMusicPlayer::specialFilesRefusedAtOnce()
 {
     QFETCH(QString, kind);
     QTemporaryDir dir;
@@ -745,11 +742,11 @@ void TestMediaPlayer::specialFilesRefusedAtOnce()
     QCOMPARE(MusicFile::read(path), QByteArray()); // a FIFO nobody writes would block a plain open
     QCOMPARE_LT(timer.elapsed(), 100);
 
-    MediaPlayer player(MediaPlayer::Output::Offline, SmallSoundFont);
+    MusicPlayer player(MusicPlayer::Output::Offline, SmallSoundFont);
     player.setFileName(path);
     QVERIFY(player.waitUntilIdle(2000));
     QCOMPARE_LT(peak(renderSeconds(player, 1.0)), SilentPeak);
 }
 
-QTEST_GUILESS_MAIN(TestMediaPlayer)
-#include "tst_mediaplayer.moc"
+QTEST_GUILESS_MAIN(TestMusicPlayer)
+#include "tst_musicplayer.moc"

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QObject>
 #include <QString>
 #include <QStringList>
 
@@ -9,12 +10,17 @@
 
 class MusicWorker;
 
-// The synthesizer behind the music; one worker thread owns it (musicworker.h), so callers never wait.
+// The invisible background-music player. Naming a file starts it playing at once and repeats it;
+// a file that cannot be played leaves it silent. One worker thread owns the synthesiser
+// (worker/musicworker.h), so callers never wait.
 // A tune is synthesised twice, ahead of the device: the first pass plays as it is
 // rendered, the second (holding the first one's reverb and release tails) is kept in
 // memory and repeated from there, and FluidSynth's synth and SoundFont are freed.
-class MusicEngine
+class MusicPlayer : public QObject
 {
+    Q_OBJECT
+    Q_PROPERTY(QString fileName READ fileName WRITE setFileName)
+
 public:
     enum class Output { SoundDevice, Offline };
 
@@ -28,7 +34,7 @@ public:
     static constexpr double Gain = 0.5;
     // A tune that loads is played this many times in a row.
     static constexpr int PlayCount = 1000;
-    // One pass kept in memory, losslessly compressed (pcmcodec.h): the game's tune takes
+    // One pass kept in memory, losslessly compressed (passes/pcmcodec.h): the game's tune takes
     // 53 s, 3.6 MB (6.8 MB as 16-bit stereo at 32 kHz), so 12 MiB hold about 180 s of music
     // like it, where raw they held 98 s. While the second pass renders the first waits to
     // be played, so up to twice this is held for a moment. A longer tune is synthesised as it plays.
@@ -39,37 +45,41 @@ public:
     enum class Step { SetUp, LoadTune, Render };
     using FaultHook = std::function<void(Step)>;
 
+    // The game's: on the sound device, with the usual SoundFont.
+    explicit MusicPlayer(QObject *parent = nullptr);
+    // Offline output renders through render().
     // soundFonts: files to try in turn; empty means TimGM6mb, then FluidSynth's default.
-    explicit MusicEngine(Output output, const QStringList &soundFonts = {},
-                         int64_t memoryCapBytes = DefaultMemoryCap, FaultHook faultHook = {});
-    ~MusicEngine();
+    explicit MusicPlayer(Output output, const QStringList &soundFonts = {}, int64_t memoryCapBytes = DefaultMemoryCap,
+                         FaultHook faultHook = {}, QObject *parent = nullptr);
+    ~MusicPlayer() override;
 
-    MusicEngine(const MusicEngine &) = delete;
-    MusicEngine &operator=(const MusicEngine &) = delete;
-
-    // Returns at once; an empty path, or a file that cannot be played, means silence.
-    // Each candidate is tried in turn, names in any case; the first that exists is played.
-    void play(const QStringList &candidates);
-    void play(const QString &absolutePath) { play(absolutePath.isEmpty() ? QStringList() : QStringList{absolutePath}); }
+    QString fileName() const;
+    // Returns at once; reading, parsing and playing happen off the UI thread. An empty name,
+    // or a file that cannot be played, means silence. A relative name is looked for in the
+    // current folder, then among the installed data; names in any case.
+    void setFileName(const QString &name);
 
     // Offline output only: the next frames as interleaved stereo at SampleRate.
     // Waits for the worker while it has not rendered them yet.
     void render(float *stereo, int frames);
 
-    // Until the SoundFont is loaded and every play() so far has been handled (the tune
+    // Until the SoundFont is loaded and every file name so far has been handled (the tune
     // may still be rendering).
-    bool waitUntilIdle(int timeoutMs);
+    bool waitUntilIdle(int timeoutMs = 5000);
     // Offline output only: until the tune is in memory or no pass will ever be (a test's view).
     bool waitUntilStored(int timeoutMs);
     bool playsFromMemory() const;
 
+    // What plays now, for the about box.
     QString soundFont() const;  // the SoundFont the music is made with; empty when none loads
     int presetsLoaded() const;  // of it, for the tune last started: only those it plays
-    QString requested() const;  // the first candidate of the last play(), as asked
+    QString requested() const;  // the first place looked in for the last file name, as asked
     QString file() const;       // the file playing now, its name as found on disk; empty in silence
     QString driver() const;     // the device it plays on; empty offline, or while none plays it
     static QString synthVersion();
 
 private:
+    QString m_fileName;
+    QString m_dataDir;
     std::unique_ptr<MusicWorker> m_worker;
 };

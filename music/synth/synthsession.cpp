@@ -2,7 +2,7 @@
 
 #include "fluidlibrary.h"
 #include "fluidsubsetloader.h"
-#include "musicengine.h"
+#include "musicplayer.h"
 #include "soundfontsubset.h"
 #include "tuneinstruments.h"
 
@@ -91,8 +91,8 @@ bool SynthSession::setUp()
     m_fl->fluid_settings_setnum(m_settings, "synth.gain", m_gain);
     // Tune time follows the rendered samples, so rendering ahead plays the same.
     m_fl->fluid_settings_setstr(m_settings, "player.timing-source", "sample");
-    m_fl->fluid_settings_setint(m_settings, "audio.period-size", MusicEngine::PeriodFrames);
-    m_fl->fluid_settings_setint(m_settings, "audio.periods", MusicEngine::Periods);
+    m_fl->fluid_settings_setint(m_settings, "audio.period-size", MusicPlayer::PeriodFrames);
+    m_fl->fluid_settings_setint(m_settings, "audio.periods", MusicPlayer::Periods);
     m_fl->fluid_settings_setstr(m_settings, "audio.sample-format", "float");
     // Every sample is read while the SoundFont loads, none later: the file it is read from
     // is only there for that moment (see load()).

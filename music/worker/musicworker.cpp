@@ -14,31 +14,31 @@
 
 namespace {
 
-using Engine = MusicEngine;
+using Player = MusicPlayer;
 
 // Rendered per turn of the worker: it looks for a new request between turns.
 constexpr int StepFrames = 64 * SynthSession::BlockFrames;
 // A tune synthesised as it plays stays this far ahead of the device.
-constexpr int64_t LiveLeadFrames = Engine::SampleRate;
+constexpr int64_t LiveLeadFrames = Player::SampleRate;
 // On a sound device the second pass is rendered once no more than this is left of the first
 // to play: the first one's memory is mostly freed by then, which keeps the peak low. It plays
 // as it renders, far faster than it plays, so this need only outlast the worker's wake-up.
-constexpr int64_t SecondPassLeadFrames = 4 * Engine::SampleRate;
+constexpr int64_t SecondPassLeadFrames = 4 * Player::SampleRate;
 // After the last play the release tails and reverb still sound this long.
-constexpr int64_t TailFrames = 2 * Engine::SampleRate;
+constexpr int64_t TailFrames = 2 * Player::SampleRate;
 // While a tune plays and its server is gone, whether it is back is asked this often:
 // a refused connection costs well under a millisecond.
 constexpr std::chrono::seconds ServerRetry{2};
 
 } // namespace
 
-MusicWorker::MusicWorker(MusicEngine::Output output, const QStringList &soundFonts, int64_t memoryCapBytes,
-                         MusicEngine::FaultHook faultHook)
+MusicWorker::MusicWorker(MusicPlayer::Output output, const QStringList &soundFonts, int64_t memoryCapBytes,
+                         MusicPlayer::FaultHook faultHook)
     : m_output(output)
     , m_soundFonts(soundFonts)
     , m_faultHook(std::move(faultHook))
-    , m_recorder(m_queue, memoryCapBytes, Engine::PlayCount, TailFrames)
-    , m_synth(Engine::SampleRate, Engine::Polyphony, Engine::Gain, Engine::PlayCount)
+    , m_recorder(m_queue, memoryCapBytes, Player::PlayCount, TailFrames)
+    , m_synth(Player::SampleRate, Player::Polyphony, Player::Gain, Player::PlayCount)
     , m_device([this](int16_t *stereo, int frames) { return pull(stereo, frames); }, [this] { deviceLost(); })
     , m_thread([this] { run(); })
 {
@@ -68,7 +68,7 @@ void MusicWorker::play(const QStringList &candidates)
 int MusicWorker::readOffline(int16_t *stereo, int frames)
 {
     int done = 0;
-    if (m_output == MusicEngine::Output::Offline) {
+    if (m_output == MusicPlayer::Output::Offline) {
         std::unique_lock lock(m_mutex);
         for (;;) {
             done += m_queue.read(stereo + size_t(done) * 2, frames - done);
@@ -109,7 +109,7 @@ bool MusicWorker::superseded() const
     return m_quit || m_request.has_value();
 }
 
-void MusicWorker::fault(MusicEngine::Step step) const
+void MusicWorker::fault(MusicPlayer::Step step) const
 {
     if (m_faultHook)
         m_faultHook(step);
@@ -207,7 +207,7 @@ void MusicWorker::run()
 
 bool MusicWorker::setUp()
 {
-    fault(MusicEngine::Step::SetUp);
+    fault(MusicPlayer::Step::SetUp);
     if (!m_synth.setUp())
         return false;
     // The game asks for its tune at once: the SoundFont then loads with the tune's presets.
@@ -266,13 +266,13 @@ void MusicWorker::start(const QStringList &candidates)
         return;
     }
     // The device first: without one there is no point in loading the SoundFont.
-    if (m_output == MusicEngine::Output::SoundDevice
-        && !m_device.open(Engine::SampleRate, m_synth.library(), m_synth.settings(), [this] { return superseded(); })) {
+    if (m_output == MusicPlayer::Output::SoundDevice
+        && !m_device.open(Player::SampleRate, m_synth.library(), m_synth.settings(), [this] { return superseded(); })) {
         publishDevice();
         return;
     }
 
-    fault(MusicEngine::Step::LoadTune);
+    fault(MusicPlayer::Step::LoadTune);
     const QString known = status().soundFont;
     const std::optional<SynthSession::Font> font =
         m_synth.load(known.isEmpty() ? m_synth.fontsToTry(m_soundFonts) : QStringList{known},
@@ -305,7 +305,7 @@ bool MusicWorker::wantsToRender() const
     case PassRecorder::Phase::Tail:
         return m_queue.framesAhead() < LiveLeadFrames;
     case PassRecorder::Phase::SecondPass:
-        return m_recorder.secondPassBegun() || m_output == MusicEngine::Output::Offline
+        return m_recorder.secondPassBegun() || m_output == MusicPlayer::Output::Offline
                || m_queue.framesAhead() < SecondPassLeadFrames;
     case PassRecorder::Phase::FirstPass:
         return true; // as fast as it goes: the sooner FluidSynth is done, the sooner it is freed
@@ -315,7 +315,7 @@ bool MusicWorker::wantsToRender() const
 
 void MusicWorker::produce()
 {
-    fault(MusicEngine::Step::Render);
+    fault(MusicPlayer::Step::Render);
     m_rendered.resize(size_t(StepFrames + SynthSession::BlockFrames) * 2);
     int frames = 0;
     int next = 0;
@@ -396,7 +396,7 @@ void MusicWorker::dropLostDevice()
 
 void MusicWorker::retryStream()
 {
-    if (m_device.reopenStream(Engine::SampleRate, [this] { return superseded(); })) {
+    if (m_device.reopenStream(Player::SampleRate, [this] { return superseded(); })) {
         m_awaitingServer = false;
         publishDevice();
         m_device.kick();
@@ -411,6 +411,6 @@ void MusicWorker::publishDevice()
     const QString driver = m_device.isOpen() ? m_device.name() : QString();
     std::lock_guard lock(m_mutex);
     m_status.driver = driver;
-    const bool heard = m_output == MusicEngine::Output::Offline || !driver.isEmpty();
+    const bool heard = m_output == MusicPlayer::Output::Offline || !driver.isEmpty();
     m_status.file = heard ? m_tuneFile : QString();
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "deviceoutput.h"
-#include "musicengine.h"
+#include "musicplayer.h"
 #include "passrecorder.h"
 #include "pcmqueue.h"
 #include "synthsession.h"
@@ -23,7 +23,7 @@
 class MusicWorker
 {
 public:
-    // What the engine's callers see of the music now.
+    // What the player's callers see of the music now.
     struct Status
     {
         QString soundFont;
@@ -34,8 +34,8 @@ public:
         bool stored = false;
     };
 
-    MusicWorker(MusicEngine::Output output, const QStringList &soundFonts, int64_t memoryCapBytes,
-                MusicEngine::FaultHook faultHook);
+    MusicWorker(MusicPlayer::Output output, const QStringList &soundFonts, int64_t memoryCapBytes,
+                MusicPlayer::FaultHook faultHook);
     ~MusicWorker(); // the worker quits at once, whatever it was waiting for
 
     MusicWorker(const MusicWorker &) = delete;
@@ -63,13 +63,13 @@ private:
     void publishDevice();
     bool quitting() const;
     bool superseded() const;
-    void fault(MusicEngine::Step step) const;
+    void fault(MusicPlayer::Step step) const;
     template<typename Work>
     void guarded(Work work);
 
-    const MusicEngine::Output m_output;
+    const MusicPlayer::Output m_output;
     const QStringList m_soundFonts;
-    const MusicEngine::FaultHook m_faultHook;
+    const MusicPlayer::FaultHook m_faultHook;
 
     // Everything from here to the worker's own part is guarded by this.
     mutable std::mutex m_mutex;
