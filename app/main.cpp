@@ -1,6 +1,9 @@
 #include "application.h"
 #include "closerequestwatcher.h"
 #include "fontwarmup.h"
+#include "gamepad.h"
+#include "gamepadcontrol.h"
+#include "gamepadscreens.h"
 #include "framecentring.h"
 #include "form1.h"
 #include "glibmessages.h"
@@ -63,6 +66,10 @@ int main(int argc, char *argv[])
     FrameCentring::centre(form);
     form.show();
     const CloseRequestWatcher closeRequests(&form);
+    // A game controller plays as the keys do; SDL2 is loaded once the window is active.
+    Gamepad pads;
+    GamepadControl padControl([&form] { return gamepadScreens(form); });
+    padControl.follow(&pads);
     const int status = app.exec();
     // Ending now: a second SIGTERM during the teardown must not change the status.
     termination.ignoreFromNowOn();
