@@ -4,6 +4,12 @@
 
 #include <QFileInfo>
 #include <QFileSystemWatcher>
+#include <QSocketNotifier>
+
+#include <cerrno>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <array>
 #include <span>
@@ -14,6 +20,7 @@ constexpr int SettleInterval = 250; // ms
 constexpr int SettleReads = 12;     // udev takes well under three seconds to set a pad up
 
 constexpr const char *InputDevices = "/dev/input";
+constexpr int ReadInterval = (1000 + Gamepad::ReadsPerSecond - 1) / Gamepad::ReadsPerSecond; // ms
 
 bool buttonOf(Uint8 sdlButton, Gamepad::Button &button)
 {
@@ -36,9 +43,11 @@ bool buttonOf(Uint8 sdlButton, Gamepad::Button &button)
 Gamepad::Gamepad(QObject *parent)
     : QObject(parent)
 {
-    m_reading.setInterval((1000 + ReadsPerSecond - 1) / ReadsPerSecond);
+    m_polling.setInterval(ReadInterval);
+    m_next.setSingleShot(true);
     m_settling.setInterval(SettleInterval);
-    connect(&m_reading, &QTimer::timeout, this, [this] { read(true); });
+    connect(&m_polling, &QTimer::timeout, this, [this] { read(true); });
+    connect(&m_next, &QTimer::timeout, this, [this] { read(true); });
     connect(&m_settling, &QTimer::timeout, this, &Gamepad::settle);
 }
 
@@ -46,8 +55,8 @@ Gamepad::~Gamepad()
 {
     if (!m_sdl)
         return;
-    for (const auto &[pad, controller] : m_open)
-        m_sdl->GameControllerClose(controller);
+    for (auto &[id, pad] : m_open)
+        closed(pad);
     // Never SDL_Quit: FluidSynth's drivers may have started other parts of the same library.
     m_sdl->QuitSubSystem(SDL_INIT_GAMECONTROLLER);
 }
@@ -91,7 +100,7 @@ void Gamepad::devicesChanged()
     const QString devices = QString::fromLatin1(InputDevices);
     if (!m_devices->directories().contains(devices) && QFileInfo::exists(devices))
         m_devices->addPath(devices);
-    if (!m_active || m_reading.isActive())
+    if (!m_active || m_polling.isActive())
         return;
     m_settleReads = SettleReads;
     m_settling.start();
@@ -107,19 +116,82 @@ void Gamepad::settle()
 
 void Gamepad::schedule()
 {
-    if (m_active && !m_open.empty()) {
-        m_settling.stop();
-        if (!m_reading.isActive())
-            m_reading.start();
-    } else {
-        m_reading.stop();
-        if (!m_active)
-            m_settling.stop();
+    bool poll = false;
+    for (auto &[id, pad] : m_open) {
+        poll = poll || pad.device < 0;
+        if (pad.told)
+            pad.told->setEnabled(m_active && !m_next.isActive());
     }
+    if (m_setUpSince.isValid() && m_setUpSince.hasExpired(SetUpMs))
+        m_setUpSince.invalidate();
+    poll = m_active && (poll || m_setUpSince.isValid()) && !m_open.empty();
+    if (poll) {
+        m_settling.stop();
+        if (!m_polling.isActive())
+            m_polling.start();
+    } else {
+        m_polling.stop();
+    }
+    if (!m_active) {
+        m_settling.stop();
+        m_next.stop();
+    }
+}
+
+// The pad's device has news: SDL reads it, no sooner than a read interval after the last time.
+void Gamepad::deviceTold(int device)
+{
+    char drained[512];
+    ssize_t got;
+    while ((got = ::read(device, drained, sizeof drained)) > 0) {
+    }
+    for (auto &[id, pad] : m_open) {
+        if (pad.device != device)
+            continue;
+        pad.told->setEnabled(false);
+        // Gone or broken: SDL tells which, and is read on a timer meanwhile.
+        if (got == 0 || (got < 0 && errno != EAGAIN && errno != EINTR)) {
+            delete pad.told;
+            pad.told = nullptr;
+            ::close(pad.device);
+            pad.device = -1;
+        }
+    }
+    if (m_polling.isActive() || m_next.isActive())
+        return;
+    const qint64 since = m_lastRead.isValid() ? m_lastRead.elapsed() : ReadInterval;
+    m_next.start(int(qMax<qint64>(0, ReadInterval - since)));
+    schedule();
+}
+
+void Gamepad::opened(int id, _SDL_GameController *controller)
+{
+    Pad pad;
+    pad.controller = controller;
+    // A reader of our own, never read by SDL: each reader of an input device gets every event.
+    const char *path = m_sdl->GameControllerPath ? m_sdl->GameControllerPath(controller) : nullptr;
+    if (path)
+        pad.device = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (pad.device >= 0) {
+        pad.told = new QSocketNotifier(pad.device, QSocketNotifier::Read, this);
+        connect(pad.told, &QSocketNotifier::activated, this,
+                [this](QSocketDescriptor device) { deviceTold(int(device)); });
+    }
+    m_open.emplace(id, pad);
+    m_setUpSince.start();
+}
+
+void Gamepad::closed(Pad &pad)
+{
+    delete pad.told;
+    if (pad.device >= 0)
+        ::close(pad.device);
+    m_sdl->GameControllerClose(pad.controller);
 }
 
 void Gamepad::read(bool report)
 {
+    m_lastRead.start();
     m_sdl->PumpEvents();
     std::array<SDL_Event, 32> events;
     int count;
@@ -133,10 +205,11 @@ void Gamepad::read(bool report)
                     break;
                 const int pad = m_sdl->JoystickInstanceID(m_sdl->GameControllerGetJoystick(controller));
                 // Told once at start-up and again as the joystick it is: open once.
-                if (!m_open.emplace(pad, controller).second) {
+                if (m_open.count(pad)) {
                     m_sdl->GameControllerClose(controller);
                     break;
                 }
+                opened(pad, controller);
                 emit added(pad);
                 break;
             }
@@ -144,7 +217,7 @@ void Gamepad::read(bool report)
                 const auto open = m_open.find(event.cdevice.which);
                 if (open == m_open.end())
                     break;
-                m_sdl->GameControllerClose(open->second);
+                closed(open->second);
                 m_open.erase(open);
                 emit removed(event.cdevice.which);
                 break;

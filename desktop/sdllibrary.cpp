@@ -35,5 +35,6 @@ bool SdlLibrary::load()
     resolve(GameControllerClose, "SDL_GameControllerClose");
     resolve(GameControllerGetJoystick, "SDL_GameControllerGetJoystick");
     resolve(JoystickInstanceID, "SDL_JoystickInstanceID");
+    GameControllerPath = reinterpret_cast<decltype(GameControllerPath)>(dlsym(handle, "SDL_GameControllerPath"));
     return complete;
 }

@@ -19,6 +19,8 @@ struct SdlLibrary
     decltype(&::SDL_GameControllerClose) GameControllerClose = nullptr;
     decltype(&::SDL_GameControllerGetJoystick) GameControllerGetJoystick = nullptr;
     decltype(&::SDL_JoystickInstanceID) JoystickInstanceID = nullptr;
+    // Since SDL 2.24; nullptr before.
+    decltype(&::SDL_GameControllerPath) GameControllerPath = nullptr;
 
 private:
     bool load();

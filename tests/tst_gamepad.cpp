@@ -6,16 +6,21 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
+
 #include <memory>
 
 // SDL's pads as the game reads them, with a virtual pad of SDL's own: found when the system
 // tells of a new device, its buttons and the left stick reported, nothing read while inactive.
+// Each test twice: SDL read on a timer, as for a pad without a device file, and SDL read when
+// the pad's device tells, which a FIFO stands in for.
 class TestGamepad : public QObject
 {
     Q_OBJECT
 
 private:
     QTemporaryDir devices;
+    QTemporaryDir events;
     std::unique_ptr<Gamepad> pads;
     std::unique_ptr<VirtualPad> pad;
 
@@ -38,14 +43,28 @@ private:
     }
 
 private slots:
+    void initTestCase_data()
+    {
+        QTest::addColumn<bool>("told");
+        QTest::newRow("polled") << false;
+        QTest::newRow("told") << true;
+    }
+
     void initTestCase()
     {
-        QVERIFY(devices.isValid());
+        QVERIFY(devices.isValid() && events.isValid());
         qputenv("TARVELOX_TEST_DEVICES", QFile::encodeName(devices.path()));
+        const QByteArray fifo = QFile::encodeName(events.filePath(QStringLiteral("pad-events")));
+        QCOMPARE(mkfifo(fifo.constData(), 0600), 0);
     }
 
     void init()
     {
+        QFETCH_GLOBAL(bool, told);
+        if (told)
+            qputenv("TARVELOX_TEST_PAD_EVENTS", QFile::encodeName(events.filePath(QStringLiteral("pad-events"))));
+        else
+            qunsetenv("TARVELOX_TEST_PAD_EVENTS");
         pads = std::make_unique<Gamepad>();
         pads->setActive(true);
         pad = std::make_unique<VirtualPad>(true);
@@ -154,6 +173,25 @@ private slots:
         pads->setActive(true);
         QCOMPARE(added.size(), 1);
         QVERIFY(pads->isReading());
+    }
+
+    // Set up, a pad with a device is read when the device tells, the other on a timer.
+    void settled()
+    {
+        QFETCH_GLOBAL(bool, told);
+        plugIn();
+        QVERIFY(pads->isPolling());
+        QTest::qWait(Gamepad::SetUpMs + 300);
+        QCOMPARE(pads->isPolling(), !told);
+        QSignalSpy changed(pads.get(), &Gamepad::buttonChanged);
+        pad->button(SDL_CONTROLLER_BUTTON_B, true);
+        QTRY_COMPARE(changed.size(), 1);
+        pad->button(SDL_CONTROLLER_BUTTON_B, false);
+        QTRY_COMPARE(changed.size(), 2);
+        QSignalSpy removed(pads.get(), &Gamepad::removed);
+        pad->detach();
+        QTRY_COMPARE(removed.size(), 1);
+        QVERIFY(!pads->isPolling());
     }
 
     // Two pads, each by its own number.

@@ -7,6 +7,9 @@
 
 #include <dlfcn.h>
 
+// Tells the game the pad changed, where a test stands a device in for it (padevents.cpp).
+void virtualPadChanged();
+
 class VirtualPad
 {
 public:
@@ -49,6 +52,7 @@ public:
         if (index < 0)
             return false;
         m_joystick = open(index);
+        virtualPadChanged();
         return m_joystick != nullptr;
     }
 
@@ -63,14 +67,23 @@ public:
         for (int i = 0; i < numJoysticks(); ++i) {
             if (deviceInstance(i) == id) {
                 detachVirtual(i);
+                virtualPadChanged();
                 return;
             }
         }
     }
 
     bool attached() const { return m_joystick; }
-    void button(SDL_GameControllerButton button, bool down) { setButton(m_joystick, button, down ? 1 : 0); }
-    void axis(SDL_GameControllerAxis axis, int value) { setAxis(m_joystick, axis, Sint16(value)); }
+    void button(SDL_GameControllerButton button, bool down)
+    {
+        setButton(m_joystick, button, down ? 1 : 0);
+        virtualPadChanged();
+    }
+    void axis(SDL_GameControllerAxis axis, int value)
+    {
+        setAxis(m_joystick, axis, Sint16(value));
+        virtualPadChanged();
+    }
 
     decltype(&::SDL_InitSubSystem) initSubSystem = nullptr;
     decltype(&::SDL_QuitSubSystem) quitSubSystem = nullptr;

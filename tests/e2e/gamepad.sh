@@ -12,13 +12,13 @@ wmclient=$3
 helper=$4
 
 fifo=$work/pad
-mkfifo "$fifo"
+mkfifo "$fifo" "$work/pad-events"
 mkdir "$work/devices"
 # The game alone gets the helper; the sanitizers' runtime then comes after it, which is fine here.
 asan=${ASAN_OPTIONS:+$ASAN_OPTIONS:verify_asan_link_order=0}
 cat >"$work/with-pad" <<EOF
 #!/bin/sh
-TARVELOX_TEST_PAD='$fifo' TARVELOX_TEST_DEVICES='$work/devices' LD_PRELOAD='$helper' ${asan:+ASAN_OPTIONS='$asan'} exec '$binary'
+TARVELOX_TEST_PAD='$fifo' TARVELOX_TEST_PAD_EVENTS='$work/pad-events' TARVELOX_TEST_DEVICES='$work/devices' LD_PRELOAD='$helper' ${asan:+ASAN_OPTIONS='$asan'} exec '$binary'
 EOF
 chmod +x "$work/with-pad"
 
