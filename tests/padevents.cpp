@@ -1,6 +1,6 @@
 // A virtual pad has no device file to wake the game: when TARVELOX_TEST_PAD_EVENTS names a FIFO,
 // SDL is made to name that FIFO as the pad's device, and every change of the pad writes to it.
-// Linked into the test and preloaded into the game with the virtual pad.
+// Linked into the test and preloaded into the game with the virtual pad; x86-64 only.
 
 #include "virtualpad.h"
 
@@ -17,18 +17,6 @@ namespace {
 using Dlsym = void *(*)(void *, const char *);
 using Path = const char *(*)(SDL_GameController *);
 
-Dlsym realDlsym()
-{
-    static const Dlsym real = [] {
-        for (const char *version : {"GLIBC_2.34", "GLIBC_2.2.5", "GLIBC_2.17"}) {
-            if (void *found = dlvsym(RTLD_NEXT, "dlsym", version))
-                return reinterpret_cast<Dlsym>(found);
-        }
-        std::abort();
-    }();
-    return real;
-}
-
 Path realPath = nullptr;
 
 const char *path(SDL_GameController *controller)
@@ -39,15 +27,62 @@ const char *path(SDL_GameController *controller)
 
 } // namespace
 
-extern "C" void *dlsym(void *handle, const char *name)
+extern "C" {
+
+// Hidden: the assembly below reaches them directly, from a shared object too.
+#define PAD_HIDDEN __attribute__((visibility("hidden")))
+
+// glibc's own dlsym, found once.
+PAD_HIDDEN Dlsym padRealDlsym = nullptr;
+
+PAD_HIDDEN Dlsym padFindDlsym()
 {
-    void *found = realDlsym()(handle, name);
+    for (const char *version : {"GLIBC_2.34", "GLIBC_2.2.5"}) {
+        if (void *found = dlvsym(RTLD_NEXT, "dlsym", version))
+            return padRealDlsym = reinterpret_cast<Dlsym>(found);
+    }
+    std::abort();
+}
+
+// Lookups in a library's own handle: SDL's path function comes back as ours.
+PAD_HIDDEN void *padDlsym(void *handle, const char *name)
+{
+    void *found = (padRealDlsym ? padRealDlsym : padFindDlsym())(handle, name);
     if (found && std::strcmp(name, "SDL_GameControllerPath") == 0) {
         realPath = reinterpret_cast<Path>(found);
         return reinterpret_cast<void *>(&path);
     }
     return found;
 }
+}
+
+// dlsym itself. Lookups in RTLD_DEFAULT and RTLD_NEXT (the sanitizers' runtime finds the functions
+// it wraps so) jump on to glibc's with the caller's own return address, which RTLD_NEXT goes by.
+asm(R"(
+    .text
+    .globl dlsym
+    .type dlsym, @function
+dlsym:
+    cmpq $0, %rdi
+    je 1f
+    cmpq $-1, %rdi
+    je 1f
+    jmp padDlsym
+1:
+    movq padRealDlsym(%rip), %rax
+    testq %rax, %rax
+    jnz 2f
+    pushq %rdi
+    pushq %rsi
+    subq $8, %rsp
+    call padFindDlsym
+    addq $8, %rsp
+    popq %rsi
+    popq %rdi
+2:
+    jmp *%rax
+    .size dlsym, .-dlsym
+)");
 
 void virtualPadChanged()
 {
