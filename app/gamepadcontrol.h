@@ -42,7 +42,8 @@ public:
     // The widgets are asked for at the first input: the screens behind the menu may come later.
     explicit GamepadControl(std::function<Widgets()> widgets, QObject *parent = nullptr);
 
-    // Takes the pads' inputs, and reads them only while the application is active.
+    // Takes the pads' inputs, and reads them only while the application is active; SDL2 is
+    // loaded the first time it is.
     void follow(Gamepad *pads);
 
     // The pad that plays, or -1.

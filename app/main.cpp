@@ -1,3 +1,4 @@
+#include "afterfirstpaint.h"
 #include "application.h"
 #include "closerequestwatcher.h"
 #include "fontwarmup.h"
@@ -66,10 +67,10 @@ int main(int argc, char *argv[])
     FrameCentring::centre(form);
     form.show();
     const CloseRequestWatcher closeRequests(&form);
-    // A game controller plays as the keys do; SDL2 is loaded once the window is active.
+    // A game controller plays as the keys do; SDL2 is looked for after the first paint.
     Gamepad pads;
     GamepadControl padControl([&form] { return gamepadScreens(form); });
-    padControl.follow(&pads);
+    new AfterFirstPaint(&form, [&] { padControl.follow(&pads); });
     const int status = app.exec();
     // Ending now: a second SIGTERM during the teardown must not change the status.
     termination.ignoreFromNowOn();
