@@ -52,10 +52,10 @@ sleep 0.5 # the device folder told, SDL's pad opened
 
 # A on the menu: a new game.
 tap a
-# shellcheck disable=SC2046
 shot_until game 5 region_changed menu game 338 50 148 320 || fail "A on the menu started no game"
 
 # The D-pad: one cell left; the stick: one cell up; each a single cell.
+# shellcheck disable=SC2046 # cell gives four numbers
 sleep 0.3
 shot before-left
 tap left
