@@ -1,7 +1,11 @@
+#include "afterfirstpaint.h"
 #include "application.h"
 #include "closerequestwatcher.h"
 #include "fontwarmup.h"
 #include "framecentring.h"
+#include "gamepad.h"
+#include "gamepadcontrol.h"
+#include "gamepadscreens.h"
 #include "mainwindow.h"
 #include "glibmessages.h"
 #include "platformchoice.h"
@@ -63,6 +67,10 @@ int main(int argc, char *argv[])
     FrameCentring::centre(window);
     window.show();
     const CloseRequestWatcher closeRequests(&window);
+    // A game controller plays as the keys do; SDL2 is looked for after the first paint.
+    Gamepad pads;
+    GamepadControl padControl([&window] { return gamepadScreens(window); });
+    new AfterFirstPaint(&window, [&] { padControl.follow(&pads); });
     const int status = app.exec();
     // Ending now: a second SIGTERM during the teardown must not change the status.
     termination.ignoreFromNowOn();

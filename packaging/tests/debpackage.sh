@@ -64,8 +64,10 @@ for dep in libqt6widgets6 libfluidsynth3 timgm6mb-soundfont fonts-liberation2 fo
 done
 # The game runs without them: Qt's own dialogs then speak English, and Wayland sessions get XWayland.
 [[ ", $depends," != *", qt6-translations-l10n"[\ ,]* ]] || fail "qt6-translations-l10n is a Depends: $depends"
-[ "$(dpkg-deb -f "$deb" Recommends)" = "qt6-wayland, qt6-translations-l10n" ] ||
-    fail "Recommends is not qt6-wayland, qt6-translations-l10n: $(dpkg-deb -f "$deb" Recommends)"
+[ "$(dpkg-deb -f "$deb" Recommends)" = "qt6-wayland, qt6-translations-l10n, libsdl2-2.0-0" ] ||
+    fail "Recommends is not qt6-wayland, qt6-translations-l10n, libsdl2-2.0-0: $(dpkg-deb -f "$deb" Recommends)"
+# SDL2 is loaded at run time, so the binary names it nowhere, and the package does not depend on it.
+[[ ", $depends," != *", libsdl2"* ]] || fail "SDL2 is a Depends: $depends"
 modes=$(dpkg-deb -c "$deb" | awk '{ print $1 }' | sort -u | tr '\n' ' ')
 [ "$modes" = "-rw-r--r-- -rwxr-xr-x drwxr-xr-x " ] || fail "the package has other modes than 0644, 0755 and folders 0755: $modes"
 

@@ -1,0 +1,9 @@
+# Game controllers: SDL2's headers only, the library is loaded when the game first looks for a pad
+# (sdllibrary.cpp). Included from this folder's CMakeLists.txt.
+pkg_check_modules(SDL2 REQUIRED sdl2)
+target_sources(tarvelox_desktop PRIVATE
+    gamepad.cpp gamepad.h
+    sdllibrary.cpp sdllibrary.h
+)
+target_include_directories(tarvelox_desktop PRIVATE ${SDL2_INCLUDE_DIRS})
+target_link_libraries(tarvelox_desktop PUBLIC Qt6::Core PRIVATE ${CMAKE_DL_LIBS})
