@@ -113,16 +113,24 @@ void Chase::keyDown(int KeyCode, int Shift)
         if (thief->y() < LastCell)
             thief->move(thief->x(), thief->y() + Step);
         break;
+    // Both act on a running game only: on another screen the hidden board would start again.
     case Delete:
-        giveUp();
+        if (isRunning())
+            giveUp();
         return;
     case Escape:
-        pause();
+        if (isRunning())
+            pause();
         return;
     default:
         return;
     }
     Timer2->poke();
+}
+
+bool Chase::isRunning() const
+{
+    return Timer1->isActive() && Timer2->isEnabled();
 }
 
 void Chase::giveUp()
@@ -154,7 +162,7 @@ void Chase::pause()
 // nothing happens (Esc there would start the hidden board), nor with a box already open.
 void Chase::on_Form1_lookedAway()
 {
-    if (!Timer1->isActive() || !Timer2->isEnabled() || QApplication::activeModalWidget())
+    if (!isRunning() || QApplication::activeModalWidget())
         return;
     pause();
     // A minimised window leaves its box alone on the desktop: closing it goes back to the game.

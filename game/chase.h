@@ -29,6 +29,8 @@ public:
     void on_Timer2_timeout();
     void on_Form1_lookedAway();
     void Dopaden();
+    // A game runs while both game timers do.
+    bool isRunning() const;
 
 private:
     void giveUp();

@@ -767,23 +767,59 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(visiblePanels(*form), QSet<int>({9}), 2000);
     }
 
-    void escOnTheMenuAfterACaptureRunsTheHiddenBoard()
+    // Once a game has ended, Esc and Delete on any screen leave it ended: no pause box, no hidden
+    // board set going, no second summary.
+    void escAndDeleteAfterAGameDoNothing_data()
     {
+        QTest::addColumn<QString>("end");
+        QTest::addColumn<int>("screen");
+        QTest::addColumn<int>("key");
+        for (const char *end : {"caught", "gave up", "victory"}) {
+            for (const auto &[name, screen] : {std::pair("menu", 2), std::pair("help", 5), std::pair("information", 6),
+                                               std::pair("settings", 7), std::pair("result", 0)}) {
+                QTest::addRow("%s, %s, Esc", end, name) << end << screen << int(Escape);
+                QTest::addRow("%s, %s, Delete", end, name) << end << screen << int(Delete);
+            }
+        }
+    }
+    void escAndDeleteAfterAGameDoNothing()
+    {
+        QFETCH(QString, end);
+        QFETCH(int, screen);
+        QFETCH(int, key);
         chase->newGame();
-        place(policeman, cell(6, 6));
-        place(thief, cell(6, 6));
-        chase->on_Timer2_timeout();
-        QCOMPARE(visiblePanels(*form), QSet<int>({9}));
-        form->showMenuScreen();
+        if (end == QLatin1String("caught")) {
+            place(policeman, cell(6, 6));
+            place(thief, cell(6, 6));
+            chase->on_Timer2_timeout();
+        } else if (end == QLatin1String("gave up")) {
+            place(thief, cell(6, 6));
+            chase->keyDown(Delete, 0);
+        } else {
+            score->setText(QStringLiteral("500"));
+            chase->on_Timer1_timeout();
+        }
+        QVERIFY(!chase->Timer1->isActive() && !chase->Timer2->isEnabled());
+        if (screen == 2)
+            form->showMenuScreen();
+        else if (screen)
+            form->showOnly(screen);
+        const QSet<int> shown = visiblePanels(*form);
+        form->board.Label42->clear();
         form->board.Label45->clear();
-        whenModal([](QWidget *box) { static_cast<QMessageBox *>(box)->accept(); });
-        chase->keyDown(Escape, 0);
-        QVERIFY(chase->Timer1->isActive());
-        QCoreApplication::processEvents();
-        // The next tick finds the pieces on one cell again.
-        QCOMPARE(visiblePanels(*form), QSet<int>({2, 4, 9}));
-        QCOMPARE(form->board.Label45->text(),
-                 QStringLiteral("A nyní malá rekapitulace ! Bylo dosaženo 1. levelu s celkovým ziskem 0 bodů. "));
+        bool opened = false;
+        const auto box = whenBoxOpens([&](QWidget *modal) {
+            opened = true;
+            static_cast<QMessageBox *>(modal)->accept();
+        });
+        chase->keyDown(key, 0);
+        QTest::qWait(50); // a tick of the hidden board would have come by now
+        QVERIFY(!opened);
+        QVERIFY(!chase->Timer1->isActive());
+        QVERIFY(!chase->Timer2->isEnabled());
+        QCOMPARE(visiblePanels(*form), shown);
+        QCOMPARE(form->board.Label42->text(), QString());
+        QCOMPARE(form->board.Label45->text(), QString());
     }
 
     void arrowsOnOtherScreensMoveTheHiddenThief()
