@@ -9,6 +9,7 @@
 #include "layout.h"
 #include "mediaplayer.h"
 #include "panel.h"
+#include "screenkeys.h"
 #include "settingspanel.h"
 
 #include <QAbstractButton>
@@ -62,6 +63,7 @@ Form1::Form1(Start start)
         Picture[n] = widget<Panel>(qPrintable(QStringLiteral("Picture%1").arg(n)));
     footer = new FooterTips(Label2, this);
     new DialogCentring(this);
+    new ScreenKeys(this);
 
     // The menu panel itself holds the focus, so Enter presses no button.
     Picture[2]->setFocusPolicy(Qt::StrongFocus);

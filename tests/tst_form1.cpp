@@ -635,6 +635,83 @@ private slots:
         QCOMPARE(visiblePanels(form), QSet<int>({2, 4}));
     }
 
+    // A game started with a click: the menu's button, hidden with its screen, takes no key
+    // (Space would start the game again); on the game screen Space and Enter do nothing.
+    void hiddenControlsTakeNoKeys_data()
+    {
+        QTest::addColumn<Qt::Key>("key");
+        QTest::newRow("Space") << Qt::Key_Space;
+        QTest::newRow("Enter") << Qt::Key_Return;
+        QTest::newRow("keypad Enter") << Qt::Key_Enter;
+    }
+    void hiddenControlsTakeNoKeys()
+    {
+        QFETCH(Qt::Key, key);
+        Form1 form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        QTest::mouseClick(form.findChild<QAbstractButton *>(QStringLiteral("Command1")), Qt::LeftButton);
+        QTest::keyClick(form.windowHandle(), Qt::Key_Left);
+        QCoreApplication::processEvents();
+        QList<QSignalSpy *> spies;
+        for (QAbstractButton *button : form.findChildren<QAbstractButton *>())
+            spies << new QSignalSpy(button, &QAbstractButton::clicked);
+        QTest::keyClick(form.windowHandle(), key);
+        for (QSignalSpy *spy : spies)
+            QCOMPARE(spy->count(), 0);
+        qDeleteAll(spies);
+        QCOMPARE(visiblePanels(form), QSet<int>({1, 3}));
+        QCOMPARE(form.board.Image[2]->pos(), QPoint(8 * 32, 9 * 32));
+        QWidget *focus = QApplication::focusWidget();
+        QVERIFY(focus && focus->isVisible());
+    }
+
+    // Enter and the keypad's Enter press the focused button, as Space does: the only button
+    // of a result panel once the game has ended, a menu button the player tabbed to.
+    void enterPressesTheFocusedButton_data()
+    {
+        QTest::addColumn<QString>("end");
+        QTest::addColumn<Qt::Key>("key");
+        QTest::addColumn<QSet<int>>("shown");
+        const QSet<int> menu{2, 4};
+        for (const auto &[name, key] : {std::pair("Enter", Qt::Key_Return), std::pair("keypad Enter", Qt::Key_Enter)}) {
+            QTest::addRow("caught, %s", name) << "caught" << key << menu;
+            QTest::addRow("gave up, %s", name) << "gave up" << key << menu;
+            QTest::addRow("menu, Tab, %s", name) << "" << key << QSet<int>{7}; // "Nastavení", after "Nová hra"
+        }
+    }
+    void enterPressesTheFocusedButton()
+    {
+        QFETCH(QString, end);
+        QFETCH(Qt::Key, key);
+        QFETCH(QSet<int>, shown);
+        Form1 form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        QAbstractButton *pressed = nullptr;
+        if (end.isEmpty()) {
+            QTest::keyClick(form.windowHandle(), Qt::Key_Tab);
+            QTest::keyClick(form.windowHandle(), Qt::Key_Tab);
+            pressed = form.findChild<QAbstractButton *>(QStringLiteral("Command2"));
+        } else {
+            form.chase->newGame();
+            if (end == QLatin1String("caught")) {
+                form.board.Image[1]->move(form.board.Image[2]->pos());
+                form.chase->on_Timer2_timeout();
+                pressed = form.findChild<QAbstractButton *>(QStringLiteral("Command17"));
+            } else {
+                QTest::keyClick(form.windowHandle(), Qt::Key_Delete);
+                pressed = form.findChild<QAbstractButton *>(QStringLiteral("Command16"));
+            }
+        }
+        QTRY_COMPARE(QApplication::focusWidget(), pressed);
+        const QSignalSpy clicked(pressed, &QAbstractButton::clicked);
+        QTest::keyClick(form.windowHandle(), key);
+        QCOMPARE(clicked.count(), 1);
+        QCOMPARE(visiblePanels(form), shown);
+        QVERIFY(!form.chase->Timer1->isActive());
+    }
+
     void navigation_data()
     {
         QTest::addColumn<QString>("from");   // a button that leads to the start screen
