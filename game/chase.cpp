@@ -11,6 +11,8 @@
 #include <QLabel>
 #include <QTimer>
 
+#include <utility>
+
 namespace {
 
 constexpr int Step = CoinRoute::CellSize;
@@ -62,6 +64,7 @@ Chase::Chase(const BoardWidgets &widgets, QObject *parent)
     connect(Timer2, &EventTick::timeout, this, &Chase::on_Timer2_timeout);
     connect(preview, &KeyboardPreview::keyDown, this, &Chase::keyDown);
     connect(focus, &FocusWatcher::lookedAway, this, &Chase::on_Form1_lookedAway);
+    connect(focus, &FocusWatcher::backInSight, this, &Chase::on_Form1_backInSight);
 }
 
 void Chase::newGame()
@@ -162,12 +165,42 @@ void Chase::pause()
 // nothing happens (Esc there would start the hidden board), nor with a box already open.
 void Chase::on_Form1_lookedAway()
 {
-    if (!isRunning() || QApplication::activeModalWidget())
+    if (QApplication::activeModalWidget()) {
+        // Minimised over its box: the box goes with the window and comes back with it.
+        if (lookAwayBox && w.Form1->isMinimized()) {
+            waitingForWindow = true;
+            lookAwayBox->reject();
+        }
         return;
-    pause();
-    // A minimised window leaves its box alone on the desktop: closing it goes back to the game.
-    if (w.Form1->isMinimized())
-        w.Form1->showNormal();
+    }
+    if (!isRunning())
+        return;
+    Timer1->stop();
+    Timer2->setEnabled(false);
+    // A minimised window would leave its box alone on the desktop.
+    if (w.Form1->isMinimized()) {
+        waitingForWindow = true;
+        return;
+    }
+
+    PauseBox box(w.Form1);
+    // The player is in another program: the box must not take its focus.
+    box.setAttribute(Qt::WA_ShowWithoutActivating);
+    lookAwayBox = &box;
+    box.exec();
+    lookAwayBox = nullptr;
+
+    if (!waitingForWindow) {
+        Timer1->start();
+        Timer2->setEnabled(true);
+    }
+}
+
+// The window of a game paused while minimised is back: its pause box, for Enter to go on.
+void Chase::on_Form1_backInSight()
+{
+    if (std::exchange(waitingForWindow, false))
+        pause();
 }
 
 void Chase::on_Timer1_timeout()

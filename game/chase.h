@@ -7,6 +7,7 @@
 class EventTick;
 class FocusWatcher;
 class KeyboardPreview;
+class QMessageBox;
 class QTimer;
 
 // The chase on the board: new game, the keys, the pursuit and the game tick.
@@ -28,6 +29,7 @@ public:
     void on_Timer1_timeout();
     void on_Timer2_timeout();
     void on_Form1_lookedAway();
+    void on_Form1_backInSight();
     void Dopaden();
     // A game runs while both game timers do.
     bool isRunning() const;
@@ -37,4 +39,6 @@ private:
     void pause();
 
     BoardWidgets w;
+    QMessageBox *lookAwayBox = nullptr; // the pause box open because the player looked away
+    bool waitingForWindow = false;      // paused while minimised, the box still to show
 };

@@ -385,15 +385,19 @@ private slots:
         }
     }
 
+    // The box of a player in another program leaves the focus there; a minimised game pauses
+    // with no box, and shows the box, with the focus, once the window is back.
     void lookingAwayPausesARunningGame_data()
     {
         QTest::addColumn<QString>("how");
-        QTest::newRow("another window took the focus") << "focus";
-        QTest::newRow("minimised") << "minimised";
+        QTest::addColumn<bool>("boxTakesFocus");
+        QTest::newRow("another window took the focus") << "focus" << false;
+        QTest::newRow("minimised") << "minimised" << true;
     }
     void lookingAwayPausesARunningGame()
     {
         QFETCH(QString, how);
+        QFETCH(bool, boxTakesFocus);
         form->show();
         QVERIFY(QTest::qWaitForWindowActive(form.get()));
         chase->newGame();
@@ -402,6 +406,7 @@ private slots:
         const QPoint policemanAt = policeman->pos();
         QString title;
         bool timersOffWhileOpen = false;
+        bool boxFocused = false;
         int boxes = 0;
         QPoint policemanWhileOpen;
         const auto box = whenBoxOpens([&](QWidget *modal) {
@@ -410,11 +415,22 @@ private slots:
             QTest::qWait(100); // the pursuit would have stepped by now, were it running
             timersOffWhileOpen = !chase->Timer1->isActive() && !chase->Timer2->isEnabled();
             policemanWhileOpen = policeman->pos();
+            // The offscreen platform activates every window it shows; X11 and Wayland honour the flag.
+            boxFocused = QGuiApplication::focusWindow() == modal->windowHandle()
+                && !modal->testAttribute(Qt::WA_ShowWithoutActivating);
             QTest::keyClick(modal, Qt::Key_Return);
         });
         chase->Timer1->setInterval(30);
         lookAway(*form, how);
+        if (how == QLatin1String("minimised")) {
+            QTest::qWait(100);
+            QVERIFY2(title.isEmpty(), "a box opened over the minimised window");
+            QVERIFY(!chase->Timer1->isActive() && !chase->Timer2->isEnabled());
+            QCOMPARE(policeman->pos(), policemanAt);
+            form->showNormal();
+        }
         QTRY_VERIFY(!title.isEmpty());
+        QCOMPARE(boxFocused, boxTakesFocus);
         QCOMPARE(title, QStringLiteral("Herní pauza"));
         QCOMPARE(boxes, 1);
         QVERIFY(timersOffWhileOpen);
@@ -820,6 +836,38 @@ private slots:
         QCOMPARE(visiblePanels(*form), shown);
         QCOMPARE(form->board.Label42->text(), QString());
         QCOMPARE(form->board.Label45->text(), QString());
+    }
+
+    // Minimised while the box of a player in another program is open: the box goes, and comes
+    // back with the window.
+    void minimisedOverTheLookAwayBox()
+    {
+        form->show();
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        chase->newGame();
+        int boxes = 0;
+        bool minimisedWhileOpen = false;
+        const auto first = whenBoxOpens([&](QWidget *modal) {
+            ++boxes;
+            form->showMinimized();
+            minimisedWhileOpen = QTest::qWaitFor([modal] { return modal->isHidden(); });
+        });
+        lookAway(*form, QStringLiteral("focus"));
+        QTRY_VERIFY(boxes == 1 && !QApplication::activeModalWidget());
+        QVERIFY(minimisedWhileOpen);
+        QTest::qWait(50);
+        QVERIFY(!chase->Timer1->isActive() && !chase->Timer2->isEnabled());
+        QVERIFY(!QApplication::activeModalWidget());
+        bool boxFocused = false;
+        const auto second = whenBoxOpens([&](QWidget *modal) {
+            ++boxes;
+            boxFocused = QTest::qWaitFor([modal] { return QGuiApplication::focusWindow() == modal->windowHandle(); });
+            QTest::keyClick(modal, Qt::Key_Return);
+        });
+        form->showNormal();
+        QTRY_COMPARE(boxes, 2);
+        QVERIFY(boxFocused);
+        QTRY_VERIFY(chase->Timer1->isActive() && chase->Timer2->isEnabled());
     }
 
     void arrowsOnOtherScreensMoveTheHiddenThief()
