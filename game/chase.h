@@ -7,7 +7,7 @@
 class EventTick;
 class FocusWatcher;
 class KeyboardPreview;
-class QMessageBox;
+class PauseBox;
 class QTimer;
 
 // The chase on the board: new game, the keys, the pursuit and the game tick.
@@ -39,6 +39,6 @@ private:
     void pause();
 
     BoardWidgets w;
-    QMessageBox *lookAwayBox = nullptr; // the pause box open because the player looked away
-    bool waitingForWindow = false;      // paused while minimised, the box still to show
+    PauseBox *lookAwayBox = nullptr; // the pause box open because the player looked away
+    bool waitingForWindow = false;   // paused while minimised, the box still to show
 };
