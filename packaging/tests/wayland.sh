@@ -144,7 +144,10 @@ maximise)
         }
         function glyph(a, b,    x, n, i, rows, lo, hi, first) {
             lo = 99; hi = -1
-            for (x = a; x <= b; x++) { n = split(ink[x], rows, " "); for (i = 1; i <= n; i++) { if (rows[i] < lo) lo = rows[i]; if (rows[i] > hi) hi = rows[i] } }
+            for (x = a; x <= b; x++) {
+                n = split(ink[x], rows, " ")
+                for (i = 1; i <= n; i++) { if (rows[i] < lo) lo = rows[i]; if (rows[i] > hi) hi = rows[i] }
+            }
             first = split(ink[a], rows, " ")
             if (hi - lo >= 5 && first >= hi - lo && b - a >= 5) found = int((a + b) / 2) " " int((lo + hi) / 2)
         }')
