@@ -302,6 +302,7 @@ minimise)
     xdotool windowactivate "$window"
     wait_window "Herní pauza"
     wait_active "$box"
+    within 5 framed || fail "the window was not painted again"
     sleep 0.5 # the box's first paint
     shot back
     sleep 2
