@@ -42,8 +42,9 @@ bool showsWithoutActivating(xcb_window_t id)
     if (!qApp || QThread::currentThread() != qApp->thread())
         return false;
     for (QWidget *top : QApplication::topLevelWidgets()) {
+        // winId() would create the native window of one that has none yet.
         const QWindow *window = top->windowHandle();
-        if (window && window->winId() == id)
+        if (window && window->handle() && window->winId() == id)
             return top->testAttribute(Qt::WA_ShowWithoutActivating);
     }
     return false;
