@@ -8,6 +8,7 @@
 #include "keyboardpreview.h"
 #include "musicplayer.h"
 #include "panel.h"
+#include "screenkeys.h"
 #include "settingspanel.h"
 
 #include <QAbstractButton>
@@ -54,6 +55,7 @@ MainWindow::MainWindow(Start start)
     screens = frame.screens;
     footer = new FooterTips(footerLine, this);
     new DialogCentring(this);
+    new ScreenKeys(this);
 
     // The menu panel itself holds the focus, so Enter presses no button.
     screens[Screen::Menu]->setFocusPolicy(Qt::StrongFocus);

@@ -11,6 +11,8 @@
 #include <QLabel>
 #include <QTimer>
 
+#include <utility>
+
 namespace {
 
 constexpr int Step = CoinRoute::CellSize;
@@ -59,6 +61,7 @@ Chase::Chase(const BoardWidgets &widgets, QObject *parent)
     connect(tick, &EventTick::timeout, this, &Chase::checkBoard);
     connect(preview, &KeyboardPreview::keyDown, this, &Chase::keyDown);
     connect(focus, &FocusWatcher::lookedAway, this, &Chase::lookedAway);
+    connect(focus, &FocusWatcher::backInSight, this, &Chase::backInSight);
 }
 
 void Chase::newGame()
@@ -107,16 +110,24 @@ void Chase::keyDown(Qt::Key key, Qt::KeyboardModifiers modifiers)
         if (thief->y() < LastCell)
             thief->move(thief->x(), thief->y() + Step);
         break;
+    // Both act on a running game only: on another screen the hidden board would start again.
     case Qt::Key_Delete:
-        giveUp();
+        if (isRunning())
+            giveUp();
         return;
     case Qt::Key_Escape:
-        pause();
+        if (isRunning())
+            pause();
         return;
     default:
         return;
     }
     tick->poke();
+}
+
+bool Chase::isRunning() const
+{
+    return pursuit->isActive() && tick->isEnabled();
 }
 
 void Chase::giveUp()
@@ -149,12 +160,42 @@ void Chase::pause()
 // nothing happens (Esc there would start the hidden board), nor with a box already open.
 void Chase::lookedAway()
 {
-    if (!pursuit->isActive() || !tick->isEnabled() || QApplication::activeModalWidget())
+    if (QApplication::activeModalWidget()) {
+        // Minimised over its box: the box goes with the window and comes back with it.
+        if (lookAwayBox && w.window->isMinimized()) {
+            waitingForWindow = true;
+            lookAwayBox->reject();
+        }
         return;
-    pause();
-    // A minimised window leaves its box alone on the desktop: closing it goes back to the game.
-    if (w.window->isMinimized())
-        w.window->showNormal();
+    }
+    if (!isRunning())
+        return;
+    pursuit->stop();
+    tick->setEnabled(false);
+    // A minimised window would leave its box alone on the desktop.
+    if (w.window->isMinimized()) {
+        waitingForWindow = true;
+        return;
+    }
+
+    PauseBox box(w.window);
+    // The player is in another program: the box must not take its focus.
+    box.setAttribute(Qt::WA_ShowWithoutActivating);
+    lookAwayBox = &box;
+    box.exec();
+    lookAwayBox = nullptr;
+
+    if (!waitingForWindow) {
+        pursuit->start();
+        tick->setEnabled(true);
+    }
+}
+
+// The window of a game paused while minimised is back: its pause box, for Enter to go on.
+void Chase::backInSight()
+{
+    if (std::exchange(waitingForWindow, false))
+        pause();
 }
 
 void Chase::pursue()

@@ -7,6 +7,7 @@
 class EventTick;
 class FocusWatcher;
 class KeyboardPreview;
+class PauseBox;
 class QTimer;
 
 // The chase on the board: new game, the keys, the pursuit and the game tick.
@@ -29,10 +30,15 @@ public:
     void checkBoard();
     void lookedAway();
     void caught();
+    void backInSight();
+    // A game runs while both game timers do.
+    bool isRunning() const;
 
 private:
     void giveUp();
     void pause();
 
     BoardWidgets w;
+    PauseBox *lookAwayBox = nullptr; // the pause box open because the player looked away
+    bool waitingForWindow = false;   // paused while minimised, the box still to show
 };

@@ -4,6 +4,8 @@
 #include <QCoreApplication>
 #include <QWidget>
 
+#include <utility>
+
 FocusWatcher::FocusWatcher(QWidget *window, QObject *parent)
     : QObject(parent)
     , m_window(window)
@@ -23,12 +25,15 @@ FocusWatcher::~FocusWatcher()
 bool FocusWatcher::eventFilter(QObject *watched, QEvent *event)
 {
     bool away = false;
-    if (event->type() == QEvent::ApplicationStateChange && watched == QCoreApplication::instance())
+    if (event->type() == QEvent::ApplicationStateChange && watched == QCoreApplication::instance()) {
         away = static_cast<QApplicationStateChangeEvent *>(event)->applicationState() != Qt::ApplicationActive;
-    else if (event->type() == QEvent::WindowStateChange && watched == m_window)
+    } else if (event->type() == QEvent::WindowStateChange && watched == m_window) {
         away = m_window->isMinimized();
-    else
+        if (std::exchange(m_minimised, away) && !away)
+            QMetaObject::invokeMethod(this, &FocusWatcher::backInSight, Qt::QueuedConnection);
+    } else {
         return false;
+    }
     m_away = away;
     if (m_away && !m_pending) {
         m_pending = true;

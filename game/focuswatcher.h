@@ -19,6 +19,8 @@ public:
 
 signals:
     void lookedAway();
+    // The window minimised before is shown again; told once the event has been handled.
+    void backInSight();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -29,4 +31,5 @@ private:
     QWidget *m_window;
     bool m_away = false;
     bool m_pending = false;
+    bool m_minimised = false;
 };

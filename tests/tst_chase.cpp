@@ -388,15 +388,19 @@ private slots:
         }
     }
 
+    // The box of a player in another program leaves the focus there; a minimised game pauses
+    // with no box, and shows the box, with the focus, once the window is back.
     void lookingAwayPausesARunningGame_data()
     {
         QTest::addColumn<QString>("how");
-        QTest::newRow("another window took the focus") << "focus";
-        QTest::newRow("minimised") << "minimised";
+        QTest::addColumn<bool>("boxTakesFocus");
+        QTest::newRow("another window took the focus") << "focus" << false;
+        QTest::newRow("minimised") << "minimised" << true;
     }
     void lookingAwayPausesARunningGame()
     {
         QFETCH(QString, how);
+        QFETCH(bool, boxTakesFocus);
         form->show();
         QVERIFY(QTest::qWaitForWindowActive(form.get()));
         chase->newGame();
@@ -405,6 +409,7 @@ private slots:
         const QPoint policemanAt = policeman->pos();
         QString title;
         bool timersOffWhileOpen = false;
+        bool boxFocused = false;
         int boxes = 0;
         QPoint policemanWhileOpen;
         const auto box = whenBoxOpens([&](QWidget *modal) {
@@ -413,11 +418,22 @@ private slots:
             QTest::qWait(100); // the pursuit would have stepped by now, were it running
             timersOffWhileOpen = !chase->pursuit->isActive() && !chase->tick->isEnabled();
             policemanWhileOpen = policeman->pos();
+            // The offscreen platform activates every window it shows; X11 and Wayland honour the flag.
+            boxFocused = QGuiApplication::focusWindow() == modal->windowHandle()
+                && !modal->testAttribute(Qt::WA_ShowWithoutActivating);
             QTest::keyClick(modal, Qt::Key_Return);
         });
         chase->pursuit->setInterval(30);
         lookAway(*form, how);
+        if (how == QLatin1String("minimised")) {
+            QTest::qWait(100);
+            QVERIFY2(title.isEmpty(), "a box opened over the minimised window");
+            QVERIFY(!chase->pursuit->isActive() && !chase->tick->isEnabled());
+            QCOMPARE(policeman->pos(), policemanAt);
+            form->showNormal();
+        }
         QTRY_VERIFY(!title.isEmpty());
+        QCOMPARE(boxFocused, boxTakesFocus);
         QCOMPARE(title, QStringLiteral("Herní pauza"));
         QCOMPARE(boxes, 1);
         QVERIFY(timersOffWhileOpen);
@@ -770,23 +786,93 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(visibleScreens(*form), QSet<Screen>({Screen::Caught}), 2000);
     }
 
-    void escOnTheMenuAfterACaptureRunsTheHiddenBoard()
+    // Once a game has ended, Esc and Delete on any screen leave it ended: no pause box, no hidden
+    // board set going, no second summary.
+    void escAndDeleteAfterAGameDoNothing_data()
     {
+        QTest::addColumn<QString>("end");
+        QTest::addColumn<QString>("screen");
+        QTest::addColumn<int>("key");
+        for (const char *end : {"caught", "gave up", "victory"}) {
+            for (const char *screen : {"menu", "help", "information", "settings", "result"}) {
+                QTest::addRow("%s, %s, Esc", end, screen) << end << screen << int(Qt::Key_Escape);
+                QTest::addRow("%s, %s, Delete", end, screen) << end << screen << int(Qt::Key_Delete);
+            }
+        }
+    }
+    void escAndDeleteAfterAGameDoNothing()
+    {
+        QFETCH(QString, end);
+        QFETCH(QString, screen);
+        QFETCH(int, key);
         chase->newGame();
-        place(policeman, cell(6, 6));
-        place(thief, cell(6, 6));
-        chase->checkBoard();
-        QCOMPARE(visibleScreens(*form), QSet<Screen>({Screen::Caught}));
-        form->showMenuScreen();
+        if (end == QLatin1String("caught")) {
+            place(policeman, cell(6, 6));
+            place(thief, cell(6, 6));
+            chase->checkBoard();
+        } else if (end == QLatin1String("gave up")) {
+            place(thief, cell(6, 6));
+            chase->keyDown(Qt::Key_Delete, Qt::NoModifier);
+        } else {
+            score->setText(QStringLiteral("500"));
+            chase->pursue();
+        }
+        QVERIFY(!chase->pursuit->isActive() && !chase->tick->isEnabled());
+        static const QHash<QString, Screen> Others = {{QStringLiteral("help"), Screen::Help},
+                                                      {QStringLiteral("information"), Screen::Information},
+                                                      {QStringLiteral("settings"), Screen::Settings}};
+        if (screen == QLatin1String("menu"))
+            form->showMenuScreen();
+        else if (Others.contains(screen))
+            form->showOnly(Others.value(screen));
+        const QSet<Screen> shown = visibleScreens(*form);
+        form->board.gaveUpSummary->clear();
         form->board.caughtSummary->clear();
-        whenModal([](QWidget *box) { static_cast<QMessageBox *>(box)->accept(); });
-        chase->keyDown(Qt::Key_Escape, Qt::NoModifier);
-        QVERIFY(chase->pursuit->isActive());
-        QCoreApplication::processEvents();
-        // The next tick finds the pieces on one cell again.
-        QCOMPARE(visibleScreens(*form), QSet<Screen>({Screen::Menu, Screen::Artwork, Screen::Caught}));
-        QCOMPARE(form->board.caughtSummary->text(),
-                 QStringLiteral("A nyní malá rekapitulace ! Bylo dosaženo 1. levelu s celkovým ziskem 0 bodů. "));
+        bool opened = false;
+        const auto box = whenBoxOpens([&](QWidget *modal) {
+            opened = true;
+            static_cast<QMessageBox *>(modal)->accept();
+        });
+        chase->keyDown(Qt::Key(key), Qt::NoModifier);
+        QTest::qWait(50); // a tick of the hidden board would have come by now
+        QVERIFY(!opened);
+        QVERIFY(!chase->pursuit->isActive());
+        QVERIFY(!chase->tick->isEnabled());
+        QCOMPARE(visibleScreens(*form), shown);
+        QCOMPARE(form->board.gaveUpSummary->text(), QString());
+        QCOMPARE(form->board.caughtSummary->text(), QString());
+    }
+
+    // Minimised while the box of a player in another program is open: the box goes, and comes
+    // back with the window.
+    void minimisedOverTheLookAwayBox()
+    {
+        form->show();
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        chase->newGame();
+        int boxes = 0;
+        bool minimisedWhileOpen = false;
+        const auto first = whenBoxOpens([&](QWidget *modal) {
+            ++boxes;
+            form->showMinimized();
+            minimisedWhileOpen = QTest::qWaitFor([modal] { return modal->isHidden(); });
+        });
+        lookAway(*form, QStringLiteral("focus"));
+        QTRY_VERIFY(boxes == 1 && !QApplication::activeModalWidget());
+        QVERIFY(minimisedWhileOpen);
+        QTest::qWait(50);
+        QVERIFY(!chase->pursuit->isActive() && !chase->tick->isEnabled());
+        QVERIFY(!QApplication::activeModalWidget());
+        bool boxFocused = false;
+        const auto second = whenBoxOpens([&](QWidget *modal) {
+            ++boxes;
+            boxFocused = QTest::qWaitFor([modal] { return QGuiApplication::focusWindow() == modal->windowHandle(); });
+            QTest::keyClick(modal, Qt::Key_Return);
+        });
+        form->showNormal();
+        QTRY_COMPARE(boxes, 2);
+        QVERIFY(boxFocused);
+        QTRY_VERIFY(chase->pursuit->isActive() && chase->tick->isEnabled());
     }
 
     void arrowsOnOtherScreensMoveTheHiddenThief()

@@ -638,6 +638,83 @@ private slots:
         QCOMPARE(visibleScreens(form), MenuScreen);
     }
 
+    // A game started with a click: the menu's button, hidden with its screen, takes no key
+    // (Space would start the game again); on the game screen Space and Enter do nothing.
+    void hiddenControlsTakeNoKeys_data()
+    {
+        QTest::addColumn<Qt::Key>("key");
+        QTest::newRow("Space") << Qt::Key_Space;
+        QTest::newRow("Enter") << Qt::Key_Return;
+        QTest::newRow("keypad Enter") << Qt::Key_Enter;
+    }
+    void hiddenControlsTakeNoKeys()
+    {
+        QFETCH(Qt::Key, key);
+        MainWindow form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        QTest::mouseClick(form.buttons.newGame, Qt::LeftButton);
+        QTest::keyClick(form.windowHandle(), Qt::Key_Left);
+        QCoreApplication::processEvents();
+        QList<QSignalSpy *> spies;
+        for (QAbstractButton *button : form.findChildren<QAbstractButton *>())
+            spies << new QSignalSpy(button, &QAbstractButton::clicked);
+        QTest::keyClick(form.windowHandle(), key);
+        for (QSignalSpy *spy : spies)
+            QCOMPARE(spy->count(), 0);
+        qDeleteAll(spies);
+        QCOMPARE(visibleScreens(form), GameScreen);
+        QCOMPARE(form.board.thief->pos(), QPoint(8 * 32, 9 * 32));
+        QWidget *focus = QApplication::focusWidget();
+        QVERIFY(focus && focus->isVisible());
+    }
+
+    // Enter and the keypad's Enter press the focused button, as Space does: the only button
+    // of a result panel once the game has ended, a menu button the player tabbed to.
+    void enterPressesTheFocusedButton_data()
+    {
+        QTest::addColumn<QString>("end");
+        QTest::addColumn<Qt::Key>("key");
+        QTest::addColumn<QSet<Screen>>("shown");
+        const QSet<Screen> menu = MenuScreen;
+        for (const auto &[name, key] : {std::pair("Enter", Qt::Key_Return), std::pair("keypad Enter", Qt::Key_Enter)}) {
+            QTest::addRow("caught, %s", name) << "caught" << key << menu;
+            QTest::addRow("gave up, %s", name) << "gave up" << key << menu;
+            QTest::addRow("menu, Tab, %s", name) << "" << key << QSet<Screen>{Screen::Settings}; // "Nastavení", after "Nová hra"
+        }
+    }
+    void enterPressesTheFocusedButton()
+    {
+        QFETCH(QString, end);
+        QFETCH(Qt::Key, key);
+        QFETCH(QSet<Screen>, shown);
+        MainWindow form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        QAbstractButton *pressed = nullptr;
+        if (end.isEmpty()) {
+            QTest::keyClick(form.windowHandle(), Qt::Key_Tab);
+            QTest::keyClick(form.windowHandle(), Qt::Key_Tab);
+            pressed = form.buttons.settings;
+        } else {
+            form.chase->newGame();
+            if (end == QLatin1String("caught")) {
+                form.board.policeman->move(form.board.thief->pos());
+                form.chase->checkBoard();
+                pressed = form.buttons.caughtBack;
+            } else {
+                QTest::keyClick(form.windowHandle(), Qt::Key_Delete);
+                pressed = form.buttons.gaveUpBack;
+            }
+        }
+        QTRY_COMPARE(QApplication::focusWidget(), pressed);
+        const QSignalSpy clicked(pressed, &QAbstractButton::clicked);
+        QTest::keyClick(form.windowHandle(), key);
+        QCOMPARE(clicked.count(), 1);
+        QCOMPARE(visibleScreens(form), shown);
+        QVERIFY(!form.chase->pursuit->isActive());
+    }
+
     void buttonsLeadToTheirScreens_data()
     {
         QTest::addColumn<QString>("from");   // a button that leads to the start screen

@@ -3,6 +3,8 @@
 #   wayland.sh [start]               on a headless Weston the game opens its window and keeps running until told to stop
 #   wayland.sh closepause PROXY      on Weston's desktop, the compositor's close over the pause box ends it;
 #                                    its close for the box itself only closes the box
+#   wayland.sh maximise              on Weston's desktop, the frame's maximise button and a double click on its title
+#                                    leave the window at 498x404 with the game running
 . "$(dirname "$0")/weston.sh"
 check=${1:-start}
 
@@ -102,6 +104,75 @@ closepause)
     kill -USR1 "$proxy_pid"
     waits_for "close request" '^close '
     ends_cleanly "the compositor's close request"
+    ;;
+maximise)
+    start_weston_desktop 800x700
+    start_desktop_game "$socket"
+    # where_is NAME: the game's client area on Weston's output, found by the pure red of its frame.
+    where_is() {
+        local _ found=
+        for _ in $(seq 50); do
+            import -window root "$work/$1.png"
+            found=$(convert "$work/$1.png" -fill black +opaque 'rgb(255,0,0)' -format %@ info: 2>/dev/null) || true
+            [ "${found%%+*}" = 498x404 ] && break
+            kill -0 "$game" 2>/dev/null || break
+            sleep 0.1
+        done
+        echo "$found"
+    }
+    client=$(where_is menu)
+    [[ "$client" =~ ^498x404\+([0-9]+)\+([0-9]+)$ ]] || fail "no 498x404 window on the screen ($client)"
+    left=${BASH_REMATCH[1]}
+    top=${BASH_REMATCH[2]}
+    desktop_click $((left + 410)) $((top + 74))
+    board_shown "$left" "$top" || fail "no board after a click on \"Nová hra\""
+    # Qt's frame draws its buttons right to left in the title bar above the client area: close,
+    # maximise, minimise. The maximise button is the glyph one of whose sides is a full line: its
+    # leftmost column of dark pixels is as tall as the glyph.
+    strip_left=$((left + 330))
+    strip_top=$((top - 26))
+    button=$(convert "$work/menu.png" -crop "168x24+$strip_left+$strip_top" +repage -colorspace gray -threshold 40% \
+        -negate txt:- | awk -F'[,: ]+' '/#FFFFFF|white/ {ink[$1] = ink[$1] " " $2; seen[$1] = 1}
+        END {
+            for (x = 0; x < 168; x++) {
+                if (!(x in seen)) { if (start != "") { glyph(start, x - 1); start = "" } continue }
+                if (start == "") start = x
+            }
+            if (start != "") glyph(start, 167)
+            if (found != "") print found
+        }
+        function glyph(a, b,    x, n, i, rows, lo, hi, first) {
+            lo = 99; hi = -1
+            for (x = a; x <= b; x++) {
+                n = split(ink[x], rows, " ")
+                for (i = 1; i <= n; i++) { if (rows[i] < lo) lo = rows[i]; if (rows[i] > hi) hi = rows[i] }
+            }
+            first = split(ink[a], rows, " ")
+            if (hi - lo >= 5 && first >= hi - lo && b - a >= 5) found = int((a + b) / 2) " " int((lo + hi) / 2)
+        }')
+    if [ -n "$button" ]; then
+        read -r bx by <<<"$button"
+        desktop_click $((strip_left + bx)) $((strip_top + by))
+        offered="the frame's maximise button"
+    else
+        offered="no maximise button"
+    fi
+    # A double click on the title, away from its text.
+    xdotool mousemove $((left + 100)) $((top - 14))
+    sleep 0.2
+    xdotool click --repeat 2 --delay 80 1
+    # Whatever comes of it, within 2 s: the game on, the window as it was.
+    for _ in $(seq 10); do
+        sleep 0.2
+        kill -0 "$game" 2>/dev/null || { status=0; wait "$game" || status=$?; forget "$game"
+            fail "the game ended with status $status after a maximise request ($offered)"; }
+    done
+    after=$(where_is maximised)
+    [ "$after" = "$client" ] || fail "the window is ${after:-gone} after a maximise request, was $client ($offered)"
+    board_shown "$left" "$top" || fail "no board after a maximise request"
+    kill -TERM "$game"
+    ends_cleanly SIGTERM
+    echo "$offered and a double click on the title: still $client, the game running"
     ;;
 *) fail "unknown check $check" ;;
 esac

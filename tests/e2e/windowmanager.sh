@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The game under a real X11 window manager, openbox:
 #   windowmanager.sh BINARY ASSETS WMCLIENT title|maximise|close|closepause|lookaway|lookawaymenu|centred
+#                                           |finished|space|enter|lookawayclick|minimise
 . "$(dirname "$0")/../faults/lib.sh"
 . "$(dirname "$0")/openbox.sh"
 binary=$1
@@ -20,6 +21,17 @@ title_bar() {
     import -window root "$work/screen.png"
     convert "$work/screen.png" -crop "${fw}x$((cy - fy))+$fx+$fy" +repage "$work/$2.png"
 }
+
+# Whether the caught or the gave-up panel is up: the green face of its "Zpět do hlavního menu.".
+result_shown() {
+    local at r g b
+    case $1 in caught) at="40 338" ;; *) at="296 338" ;; esac
+    read -r r g b < <(mean "$1" $at 6 6)
+    [ "${r:-255}" -lt 20 ] && [ "${g:-0}" -gt 235 ] && [ "${b:-255}" -lt 20 ]
+}
+# Whether a screenshot shows the menu screen's title artwork as the first one did.
+same_menu() { [ "$(differ "$1" 10 50 320 320 "$2" 10 50)" = 0 ]; }
+minimised() { xprop -id "$window" WM_STATE 2>/dev/null | grep -q 'window state: Iconic'; }
 
 # Whether a box of that title is up.
 box_open() { xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1; }
@@ -151,6 +163,99 @@ centred)
     [ "${dx#-}" -le 4 ] && [ "${dy#-}" -le 4 ] || fail "the pause box at $bcx,$bcy (${bcw}x$bch) is not centred over the window at $cx,$cy"
     box_key Return
     echo "frame ${fw}x$fh at $fx,$fy on ${sw}x$sh; pause box centred over the window"
+    ;;
+finished)
+    # Once a game has ended, by a capture or given up, Esc and Delete on the menu do nothing.
+    shot start
+    new_game
+    shot_until caught 20 result_shown caught || fail "the policeman never caught the still thief"
+    click 122 346 # "Zpět do hlavního menu."
+    for end in capture "gave up"; do
+        if [ "$end" = "gave up" ]; then
+            new_game
+            keys Delete
+            shot_until gaveup 5 result_shown gaveup || fail "Delete did not give up the game"
+            click 378 346
+        fi
+        shot menu
+        same_menu start menu || fail "no menu after the game ended by $end"
+        keys Escape
+        sleep 1
+        box_open "Herní pauza" && fail "Esc on the menu after a $end opened the pause box"
+        keys Delete
+        sleep 2 # the hidden board's pursuit steps, were it running
+        shot menu-keys
+        [ "$(differ menu 0 0 498 370 menu-keys 0 0)" = 0 ] || fail "Esc and Delete on the menu after a $end changed it"
+    done
+    echo "Esc and Delete on the menu after a capture and after giving up did nothing"
+    ;;
+space)
+    # A game started with a click: Space and Enter on the board leave it as it is.
+    new_game
+    keys Left Left Up
+    sleep 0.2
+    shot moved
+    keys space Return KP_Enter
+    sleep 0.5
+    shot after
+    # The thief's cell (7, 8), and the score.
+    [ "$(differ moved 234 306 32 32 after 234 306)" = 0 ] || fail "the thief went back after Space or Enter"
+    [ "$(differ moved 340 50 145 200 after 340 50)" = 0 ] || fail "the score changed after Space or Enter"
+    board_changed moved after || fail "the policeman stopped after Space or Enter"
+    echo "Space and Enter on the board did nothing"
+    ;;
+enter)
+    # The result panel's button takes Enter and the keypad's Enter, as the pause box does.
+    shot start
+    for key in Return KP_Enter; do
+        new_game
+        keys Delete
+        shot_until gaveup 5 result_shown gaveup || fail "Delete did not give up the game"
+        sleep 0.3
+        keys "$key"
+        shot_until menu 3 same_menu start menu || fail "$key on the gave-up panel did not go back to the menu"
+    done
+    echo "Enter and the keypad's Enter pressed the gave-up panel's button"
+    ;;
+lookawayclick)
+    new_game
+    "$wmclient" window "Jiné okno" >"$work/other.id" &
+    pids+=($!)
+    within 5 test -s "$work/other.id" || fail "no other window"
+    other=$(cat "$work/other.id")
+    within 5 managed "$other" || fail "the window manager did not take on the other window"
+    # A click into the other program, as a player's: the focus stays there, the box opens behind it.
+    xdotool mousemove --window "$other" 100 30 click 1
+    wait_window "Herní pauza"
+    for _ in $(seq 10); do
+        sleep 0.2
+        xprop -root _NET_ACTIVE_WINDOW | grep -qi "$(printf '0x%x' "$other")\$" || fail "the pause box took the focus"
+    done
+    xdotool windowactivate "$window"
+    wait_active "$box"
+    box_key Return
+    shot back
+    shot_until moving 3 board_changed back moving || fail "the policeman did not move after the pause"
+    echo "the pause box opened behind the clicked window; Enter went on once back"
+    ;;
+minimise)
+    new_game
+    xdotool windowminimize "$window"
+    within 5 minimised || fail "the window was not minimised"
+    sleep 2
+    box_open "Herní pauza" && fail "the pause box stands alone on the desktop"
+    xdotool windowactivate "$window"
+    wait_window "Herní pauza"
+    wait_active "$box"
+    within 5 framed || fail "the window was not painted again"
+    sleep 0.5 # the box's first paint
+    shot back
+    sleep 2
+    shot back-2s
+    board_changed back back-2s && fail "the board moved under the pause box"
+    box_key Return
+    shot_until moving 3 board_changed back moving || fail "the policeman did not move after the pause"
+    echo "paused with no box while minimised; the box came with the window, Enter went on"
     ;;
 *) fail "unknown check $check" ;;
 esac
