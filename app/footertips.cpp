@@ -5,10 +5,7 @@
 #include <QLabel>
 #include <QTimer>
 
-FooterTips::FooterTips(QLabel *footer, QObject *parent)
-    : QObject(parent)
-    , rotation(new QTimer(this))
-    , m_footer(footer)
+FooterTips::FooterTips(QLabel *footer, QObject *parent) : QObject(parent), rotation(new QTimer(this)), m_footer(footer)
 {
     rotation->setInterval(3500);
     connect(rotation, &QTimer::timeout, this, &FooterTips::showNextTip);

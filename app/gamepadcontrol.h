@@ -21,11 +21,13 @@ class GamepadControl : public QObject
     Q_OBJECT
 
 public:
-    struct PadScreen {
+    struct PadScreen
+    {
         QWidget *panel = nullptr;
         QAbstractButton *back = nullptr; // B; none on the menu and the board
     };
-    struct Widgets {
+    struct Widgets
+    {
         QWidget *window = nullptr;
         QWidget *board = nullptr;
         QWidget *menu = nullptr;

@@ -42,10 +42,7 @@ Hyperlink::Hyperlink(const QString &caption, const QUrl &target, QWidget *parent
     setToolTip(target.toString());
 }
 
-void Hyperlink::mousePressEvent(QMouseEvent *event)
-{
-    m_pressed = event->button() == Qt::LeftButton;
-}
+void Hyperlink::mousePressEvent(QMouseEvent *event) { m_pressed = event->button() == Qt::LeftButton; }
 
 void Hyperlink::mouseReleaseEvent(QMouseEvent *event)
 {

@@ -16,6 +16,7 @@
 namespace Layout {
 namespace {
 
+// clang-format off
 constexpr Font Sans825Bold{"MS Sans Serif", 8.25, true};
 constexpr Font System975Bold{"System", 9.75, true};
 constexpr Font Arial825{"Arial", 8.25};
@@ -30,6 +31,7 @@ constexpr Font Comic2025{"Comic Sans MS", 20.25};
 constexpr Font LinkFont{"MS Sans Serif", 8.25, false, true};
 constexpr Font LinkFontBig{"Arial", 11.25, true, true};
 constexpr Font Default{};
+// clang-format on
 
 constexpr const char *Policeman = ":/pictures/policeman.ico";
 constexpr const char *Thief = ":/pictures/thief.ico";
@@ -38,6 +40,7 @@ constexpr const char *Tick = ":/pictures/tick.ico";
 using enum Kind;
 
 // Main window Form1: title, footer and the ten panels, back to front.
+// clang-format off
 constexpr Row Window[] = {
     // name        kind    x    y    w    h   fore    back     font       text                    style
     {"Label1",    Label,   8,   8, 481,  41, Yellow, Sys(18), Comic2025, "Tarvelox",             Centre | Border},
@@ -53,13 +56,16 @@ constexpr Row Window[] = {
     {"Picture9",  Panel,   8,  48, 481, 329, None,   Sys(8),  Default,   nullptr},
     {"Picture8",  Panel,   8,  48, 481, 329, None,   Sys(8),  Default,   nullptr},
 };
+// clang-format on
 
 // Picture1, the board: the two pieces, then the coins Image3 to Image102
 // on their cells of the coin route.
+// clang-format off
 constexpr Row Pieces[] = {
     {"Image1", StretchImage,   0,   0, 32, 32, None, None, Default, Policeman},
     {"Image2", StretchImage, 288, 288, 32, 32, None, None, Default, Thief},
 };
+// clang-format on
 
 constexpr auto CoinNames = [] {
     std::array<std::array<char, 10>, CoinRoute::Length> names{};
@@ -86,13 +92,14 @@ constexpr auto Board = [] {
     for (int position = 1; position <= CoinRoute::Length; ++position) {
         const auto cell = CoinRoute::cellOf(position);
         const char *picture = CoinRoute::isBanknote(position) ? ":/pictures/banknotes.ico" : ":/pictures/coins.ico";
-        rows[position + 1] = {CoinNames[position - 1].data(), Image, cell.column * CoinRoute::CellSize,
-                              cell.row * CoinRoute::CellSize, 32, 32, None, None, Default, picture};
+        const int x = cell.column * CoinRoute::CellSize, y = cell.row * CoinRoute::CellSize;
+        rows[position + 1] = {CoinNames[position - 1].data(), Image, x, y, 32, 32, None, None, Default, picture};
     }
     return rows;
 }();
 
 // Picture2, the main menu.
+// clang-format off
 constexpr Row Menu[] = {
     {"Command1", Button,  8,   8, 129,  33, Black, Green, Sans825Bold, "Nová hra"},
     {"Command2", Button,  8,  48, 129,  33, Black, Green, Sans825Bold, "Nastavení"},
@@ -101,20 +108,25 @@ constexpr Row Menu[] = {
     {"Command5", Button,  8, 168, 129,  33, Black, Green, Sans825Bold, "Konec"},
     {"Image103", Image,   8, 200, 130, 130, None,  None,  Default,     ":/pictures/menu_policeman.png"},
 };
+// clang-format on
 
 // Picture3, score and level.
+// clang-format off
 constexpr Row Score[] = {
     {"Label5", Label, 32,   8, 0, 0, Green,  Sys(7), Arial24, "Skóre", Centre},
     {"Label6", Label, 36,  88, 0, 0, Green,  Sys(7), Arial24, "Level", Centre},
     {"Label3", Label, 64,  48, 0, 0, Yellow, Sys(7), Arial24, "0",     Centre},
     {"Label7", Label, 64, 136, 0, 0, Yellow, Sys(7), Arial24, "0",     Centre},
 };
+// clang-format on
 
 // Picture4, the title artwork.
+// clang-format off
 constexpr Row Artwork[] = {
     {"Image105", StretchImage,  0,  16, 305,  83, None, None, Default, ":/pictures/logo.png"},
     {"Image104", StretchImage, 16, 112, 317, 192, None, None, Default, ":/pictures/dollar.png"},
 };
+// clang-format on
 
 constexpr char HelpText[] =
     "Tarvelox je jednoduchá akční hra pro jednoho hráče, která běží v reálném čase. Vaším soupeřem "
@@ -127,6 +139,7 @@ constexpr char HelpText[] =
     "vzdáte, klávesou Esc ji pozastavíte.";
 
 // Picture5, help. Lines give their two end points.
+// clang-format off
 constexpr Row Help[] = {
     {"Label8",   Label,    0,   8, 481,  33, Yellow, None,   Arial2025, "Nápověda", Centre},
     {"Label4",   Label,    8,  48, 457, 153, Green,  Sys(7), Default,   HelpText},
@@ -155,8 +168,10 @@ constexpr Row Help[] = {
     {"Label21",  Label,  312, 256,  81,  25, Yellow, None,   Default,   "Zloděj      Policista"},
     {"Command6", PictureButton, 408, 200, 65, 97, Black, Green, System975Bold, "Zpět", Plain, Tick},
 };
+// clang-format on
 
 // Picture6, information.
+// clang-format off
 constexpr Row Information[] = {
     {"Label22", Label,   8,   8, 481, 33, Yellow, Sys(18), Arial2025, "Informace", Centre},
     {"Label27", Label,   8,  48, 457, 97, Green,  None,    Default,   BuildConfig::History},
@@ -171,6 +186,7 @@ constexpr Row Information[] = {
     {"Label33", Label, 168, 224, 297, 57, Yellow, None,    Default,   BuildConfig::Support},
     {"Command7", Button, 8, 296, 457, 25, Black,  Green,   System975Bold, "Zpět"},
 };
+// clang-format on
 
 constexpr char ColourHint[] =
     "V políčku pod tímto textem vidíte barvu, která je využitá pro pozadí okna s herní scénou. "
@@ -183,6 +199,7 @@ constexpr char CharacterHint[] =
     "ICO, tedy klasickou ikonou.";
 
 // Picture7, settings.
+// clang-format off
 constexpr Row Settings[] = {
     {"Label23",   Label,   176,   0,   0,  0, Yellow, Sys(18), Arial2025,    "Nastavení"},
     {"Label35",   Label,     8,  40,   0,  0, Green,  None,    Arial825Bold, "Barva herního pozadí:"},
@@ -204,6 +221,7 @@ constexpr Row Settings[] = {
     {"Command8",  Button,    8, 288, 225, 25, Black,  Green,   System975Bold, "Zpět && uložit"},
     {"Command9",  Button,  232, 288, 225, 25, Black,  Green,   System975Bold, "Zpět && neukládat"},
 };
+// clang-format on
 
 constexpr char Congratulation[] =
     "Výborně statečný cizinče ! Vy asi budete jeden z těch hráčů, co každou hru dotáhnou do "
@@ -211,6 +229,7 @@ constexpr char Congratulation[] =
 
 // The result panels' pictures lie behind their texts, which overlap them a little.
 // Picture8, victory.
+// clang-format off
 constexpr Row Victory[] = {
     {"Image110",  StretchImage, 248,  40, 217, 229, None,   None,    Default,   ":/pictures/winner.png"},
     {"Label25",   Label,          0,   0, 481,  33, Yellow, Sys(18), Arial2025, "Výhra", Centre},
@@ -218,8 +237,10 @@ constexpr Row Victory[] = {
     {"Command19", Button,        48, 280, 177,  33, Black,  Green,   System975Bold, "Ukončit"},
     {"Command18", Button,       248, 280, 177,  33, Black,  Green,   System975Bold, "Zpět do hlavního menu."},
 };
+// clang-format on
 
 // Picture9, caught.
+// clang-format off
 constexpr Row Caught[] = {
     {"Image109",  StretchImage, 224,  56, 242, 238, None,   None,    Default,   ":/pictures/executioner.png"},
     {"Label24",   Label,          0,   0, 481,  33, Yellow, Sys(18), Arial2025, "Prohra", Centre},
@@ -228,12 +249,14 @@ constexpr Row Caught[] = {
     {"Label45",   Label,          8, 152, 220, 120, Green,  None,    Arial1425, ""},
     {"Command17", Button,        24, 280, 177,  33, Black,  Green,   System975Bold, "Zpět do hlavního menu."},
 };
+// clang-format on
 
 constexpr char Criticism[] =
     "Podud jste hru vzdal(a) jen kvůli tomu, že se vám to zdálo nudné, tak mi prosím napište nějakou "
     "konstruktivní kritiku. Třeba na e-mailovou adresu  !";
 
 // Picture10, gave up.
+// clang-format off
 constexpr Row GaveUp[] = {
     {"Image108",  StretchImage, 256,  64, 207, 223, None,   None,    Default,       ":/pictures/beacon.png"},
     {"Label26",   Label,        176,   8,   0,   0, Yellow, Sys(18), Arial2025,     "Vzdaná hra"},
@@ -243,8 +266,10 @@ constexpr Row GaveUp[] = {
     {"Command16", Button,       280, 280, 177,  33, Black,  Green,   System975Bold, "Zpět do hlavního menu."},
     {"Link1",     Link,           8, 288,   0,   0, Yellow, Sys(21), LinkFontBig,   BuildConfig::Mail, Plain, BuildConfig::MailTarget},
 };
+// clang-format on
 
 // Each screen's panel in the window's table, and its rows.
+// clang-format off
 constexpr struct {
     Screen screen;
     const char *name;
@@ -261,6 +286,7 @@ constexpr struct {
     {Screen::Caught, "Picture9", Caught},
     {Screen::GaveUp, "Picture10", GaveUp},
 };
+// clang-format on
 
 const auto &entryOf(Screen screen)
 {
@@ -279,10 +305,7 @@ T *find(const QWidget *root, const char *name)
     return w;
 }
 
-QAbstractButton *button(const QWidget *window, const char *name)
-{
-    return find<QAbstractButton>(window, name);
-}
+QAbstractButton *button(const QWidget *window, const char *name) { return find<QAbstractButton>(window, name); }
 
 } // namespace
 

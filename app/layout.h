@@ -19,19 +19,20 @@ class QWidget;
 namespace Layout {
 
 enum class Kind : std::uint8_t {
-    Panel,         // a screen panel with a sunken border; its rows follow in its own table
-    Label,         // w or h 0: sized to its text; otherwise wraps inside its box
+    Panel, // a screen panel with a sunken border; its rows follow in its own table
+    Label, // w or h 0: sized to its text; otherwise wraps inside its box
     Button,
     PictureButton, // picture above the caption
     Image,         // picture at natural size, clipped to the box
     StretchImage,  // picture stretched to the box
     TextBox,
-    Shape,         // rectangle outline in the fore colour
-    Line,          // from (x, y) to (w, h): the two end points, not a size
-    Link,          // hyperlink label; text is the caption, target comes from the build
+    Shape, // rectangle outline in the fore colour
+    Line,  // from (x, y) to (w, h): the two end points, not a size
+    Link,  // hyperlink label; text is the caption, target comes from the build
 };
 
-struct Colour {
+struct Colour
+{
     enum class Type : std::uint8_t { None, Rgb, System } type = Type::None;
     QRgb value = 0;
 };
@@ -47,7 +48,8 @@ constexpr Colour White = Rgb(0xffffffff);
 constexpr Colour Grey = Rgb(0xffc0c0c0);
 constexpr Colour Black = Rgb(0xff000000);
 
-struct Font {
+struct Font
+{
     const char *family = nullptr; // nullptr: the default MS Sans Serif 8.25
     double points = 0;
     bool bold = false;
@@ -60,14 +62,15 @@ enum Style : std::uint8_t {
     Border = 2, // single border
 };
 
-struct Row {
+struct Row
+{
     const char *name;
     Kind kind;
     int x, y, w, h;
     Colour fore;
     Colour back;
     Font font;
-    const char *text;            // caption; for pictures the resource path
+    const char *text; // caption; for pictures the resource path
     std::uint8_t style = Plain;
     const char *extra = nullptr; // picture of a picture button, target of a link
 };
@@ -88,13 +91,15 @@ void build(QWidget *parent, Table rows, Panels later = {});
 void buildPanels(QWidget *parent, Panels screens);
 
 // The widgets the code works with, found in a built window by their names in the tables.
-struct Frame {
+struct Frame
+{
     QLabel *title = nullptr;
     QLabel *footer = nullptr;
     ByScreen<Panel *> screens;
 };
 
-struct Navigation {
+struct Navigation
+{
     // The menu.
     QAbstractButton *newGame = nullptr;
     QAbstractButton *settings = nullptr;

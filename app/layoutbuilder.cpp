@@ -39,10 +39,7 @@ public:
     }
 
 protected:
-    explicit SizeToText(QObject *parent)
-        : QObject(parent)
-    {
-    }
+    explicit SizeToText(QObject *parent) : QObject(parent) {}
 
     bool eventFilter(QObject *watched, QEvent *event) override
     {
@@ -70,7 +67,8 @@ QColor colourOf(Colour c)
 
 // The faces the layout names and the free ones installed in their place. Naming
 // the installed face spares Qt a fallback search for each of the other names.
-constexpr struct {
+constexpr struct
+{
     const char *named;
     const char *installed;
 } Faces[] = {
@@ -170,7 +168,8 @@ bool buildsNow(const Row &row, Panels later)
 }
 
 // Each picture of a window decoded once, on its own thread while the widgets are made, and shared by its views.
-struct Pictures {
+struct Pictures
+{
     std::unordered_map<const char *, std::shared_future<QImage>> decoding;
     std::unordered_map<const char *, QPixmap> decoded;
 };
@@ -180,9 +179,8 @@ void startDecoding(Pictures &all, Table rows, Panels later)
 {
     for (const Row &row : rows) {
         if ((row.kind == Kind::Image || row.kind == Kind::StretchImage) && !all.decoding.contains(row.text))
-            all.decoding.emplace(row.text, std::async(std::launch::async, [file = fileOf(row.text)] {
-                                     return QImage(file);
-                                 }).share());
+            all.decoding.emplace(
+                row.text, std::async(std::launch::async, [file = fileOf(row.text)] { return QImage(file); }).share());
         if (buildsNow(row, later))
             startDecoding(all, panel(screenOf(row)), {});
     }

@@ -2,9 +2,7 @@
 
 #include <QPainter>
 
-Line::Line(QPoint from, QPoint to, const QColor &colour, QWidget *parent)
-    : QWidget(parent)
-    , m_colour(colour)
+Line::Line(QPoint from, QPoint to, const QColor &colour, QWidget *parent) : QWidget(parent), m_colour(colour)
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     const QRect bounds = QRect(from, to).normalized();

@@ -6,8 +6,8 @@
 #include "gamepad.h"
 #include "gamepadcontrol.h"
 #include "gamepadscreens.h"
-#include "mainwindow.h"
 #include "glibmessages.h"
+#include "mainwindow.h"
 #include "platformchoice.h"
 #include "terminationwatcher.h"
 
@@ -38,7 +38,7 @@ bool keepsQtMessages()
         return true;
     const QString ini = QStringLiteral("QtProject/qtlogging.ini");
     return !QStandardPaths::locate(QStandardPaths::GenericConfigLocation, ini).isEmpty()
-        || QFileInfo::exists(QLibraryInfo::path(QLibraryInfo::DataPath) + QStringLiteral("/qtlogging.ini"));
+           || QFileInfo::exists(QLibraryInfo::path(QLibraryInfo::DataPath) + QStringLiteral("/qtlogging.ini"));
 #endif
 }
 

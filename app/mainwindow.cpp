@@ -20,17 +20,14 @@
 #include <utility>
 
 // The pictures live in a static library; nothing else would pull them in.
-static void initResources()
-{
-    Q_INIT_RESOURCE(pictures);
-}
+static void initResources() { Q_INIT_RESOURCE(pictures); }
 
 namespace {
 
 // The screens behind the menu screen.
 constexpr Screen LaterScreens[] = {
-    Screen::Board, Screen::Score, Screen::Help, Screen::Information, Screen::Settings, Screen::Victory, Screen::Caught,
-    Screen::GaveUp,
+    Screen::Board,    Screen::Score,   Screen::Help,   Screen::Information,
+    Screen::Settings, Screen::Victory, Screen::Caught, Screen::GaveUp,
 };
 
 } // namespace
@@ -136,8 +133,8 @@ void MainWindow::connectButtons()
     connect(buttons.help, &QAbstractButton::clicked, this, [this] { showOnly(Screen::Help); });
     connect(buttons.information, &QAbstractButton::clicked, this, [this] { showOnly(Screen::Information); });
     connect(buttons.quit, &QAbstractButton::clicked, this, &MainWindow::endProgram);
-    for (QAbstractButton *back : {buttons.helpBack, buttons.informationBack, buttons.gaveUpBack, buttons.caughtBack,
-                                  buttons.victoryBack})
+    for (QAbstractButton *back :
+         {buttons.helpBack, buttons.informationBack, buttons.gaveUpBack, buttons.caughtBack, buttons.victoryBack})
         connect(back, &QAbstractButton::clicked, this, &MainWindow::showMenuScreen);
     connect(buttons.victoryQuit, &QAbstractButton::clicked, this, &MainWindow::endProgram);
 }

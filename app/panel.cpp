@@ -1,18 +1,13 @@
 #include "panel.h"
 
-Panel::Panel(QWidget *parent)
-    : QFrame(parent)
-    , m_inner(new QWidget(this))
+Panel::Panel(QWidget *parent) : QFrame(parent), m_inner(new QWidget(this))
 {
     setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
     setAutoFillBackground(true);
     m_inner->setObjectName(QStringLiteral("inner"));
 }
 
-QColor Panel::background() const
-{
-    return palette().color(QPalette::Window);
-}
+QColor Panel::background() const { return palette().color(QPalette::Window); }
 
 void Panel::setBackground(const QColor &colour)
 {

@@ -3,11 +3,7 @@
 #include <QStyleOptionToolButton>
 #include <QStylePainter>
 
-PictureButton::PictureButton(QWidget *parent)
-    : QToolButton(parent)
-{
-    setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-}
+PictureButton::PictureButton(QWidget *parent) : QToolButton(parent) { setToolButtonStyle(Qt::ToolButtonTextUnderIcon); }
 
 QRect PictureButton::contents() const
 {
@@ -51,8 +47,9 @@ void PictureButton::paintEvent(QPaintEvent *)
     const QRect picture = pictureRect();
     if (!option.icon.isNull()) {
         const QIcon::Mode mode = !enabled ? QIcon::Disabled
-            : (option.state & QStyle::State_MouseOver) && option.state & QStyle::State_AutoRaise ? QIcon::Active
-                                                                                                   : QIcon::Normal;
+                                 : (option.state & QStyle::State_MouseOver) && option.state & QStyle::State_AutoRaise
+                                     ? QIcon::Active
+                                     : QIcon::Normal;
         const QIcon::State state = option.state & QStyle::State_On ? QIcon::On : QIcon::Off;
         const QPixmap pixmap =
             option.icon.pixmap(option.iconSize.boundedTo(picture.size()), devicePixelRatio(), mode, state);

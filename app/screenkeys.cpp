@@ -7,9 +7,7 @@
 
 #include <utility>
 
-ScreenKeys::ScreenKeys(QWidget *window)
-    : QObject(window)
-    , m_window(window)
+ScreenKeys::ScreenKeys(QWidget *window) : QObject(window), m_window(window)
 {
     QCoreApplication::instance()->installEventFilter(this);
 }

@@ -2,9 +2,7 @@
 
 #include <QPainter>
 
-Shape::Shape(const QColor &border, QWidget *parent)
-    : QWidget(parent)
-    , m_border(border)
+Shape::Shape(const QColor &border, QWidget *parent) : QWidget(parent), m_border(border)
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
 }

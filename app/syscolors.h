@@ -29,9 +29,6 @@ constexpr QRgb rgb(int index)
     return 0xffff00ff;
 }
 
-inline QColor color(int index)
-{
-    return QColor::fromRgb(rgb(index));
-}
+inline QColor color(int index) { return QColor::fromRgb(rgb(index)); }
 
 } // namespace SysColors

@@ -43,8 +43,8 @@ public:
 
     bool notify(QObject *receiver, QEvent *event) override
     {
-        const bool isUpdate = event->type() == QEvent::UpdateRequest
-            && (receiver == window || receiver == windowHandle);
+        const bool isUpdate =
+            event->type() == QEvent::UpdateRequest && (receiver == window || receiver == windowHandle);
         if (receiver == board && event->type() == QEvent::Paint)
             boardPainted = true;
         const bool result = QApplication::notify(receiver, event);

@@ -22,7 +22,8 @@
 
 namespace {
 
-struct Step {
+struct Step
+{
     int level;
     const char *score;
     int nominal;

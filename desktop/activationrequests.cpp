@@ -55,16 +55,17 @@ bool dropped(xcb_connection_t *connection, const char *event)
     xcb_client_message_event_t message;
     std::memcpy(&message, event, sizeof message);
     return (message.response_type & 0x7f) == XCB_CLIENT_MESSAGE && message.format == 32
-        && message.data.data32[0] == FromAnApplication && message.type == activeWindowAtom(connection)
-        && showsWithoutActivating(message.window);
+           && message.data.data32[0] == FromAnApplication && message.type == activeWindowAtom(connection)
+           && showsWithoutActivating(message.window);
 }
 
 } // namespace
 
 // libxcb's own, exported by the program so that Qt's X11 client calls this one first.
-extern "C" __attribute__((visibility("default"))) xcb_void_cookie_t
-xcb_send_event(xcb_connection_t *connection, uint8_t propagate, xcb_window_t destination, uint32_t mask,
-               const char *event)
+extern "C" __attribute__((visibility("default"))) xcb_void_cookie_t xcb_send_event(xcb_connection_t *connection,
+                                                                                   uint8_t propagate,
+                                                                                   xcb_window_t destination,
+                                                                                   uint32_t mask, const char *event)
 {
     static const auto real = reinterpret_cast<SendEvent>(dlsym(RTLD_NEXT, "xcb_send_event"));
     if (!real || (event && dropped(connection, event)))

@@ -22,8 +22,7 @@ quint32 atom(xcb_connection_t *connection, const char *name)
 
 } // namespace
 
-CloseRequestWatcher::CloseRequestWatcher(QWidget *window)
-    : m_window(window)
+CloseRequestWatcher::CloseRequestWatcher(QWidget *window) : m_window(window)
 {
     WaylandCloseRequests::watch(window);
     const auto *x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();

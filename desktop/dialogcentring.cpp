@@ -4,9 +4,7 @@
 #include <QDialog>
 #include <QWindow>
 
-DialogCentring::DialogCentring(QWidget *window)
-    : QObject(window)
-    , m_window(window)
+DialogCentring::DialogCentring(QWidget *window) : QObject(window), m_window(window)
 {
     QCoreApplication::instance()->installEventFilter(this);
 }

@@ -26,22 +26,38 @@ bool buttonOf(Uint8 sdlButton, Gamepad::Button &button)
 {
     using B = Gamepad::Button;
     switch (sdlButton) {
-    case SDL_CONTROLLER_BUTTON_A: button = B::A; return true;
-    case SDL_CONTROLLER_BUTTON_B: button = B::B; return true;
-    case SDL_CONTROLLER_BUTTON_BACK: button = B::Back; return true;
-    case SDL_CONTROLLER_BUTTON_START: button = B::Start; return true;
-    case SDL_CONTROLLER_BUTTON_DPAD_UP: button = B::Up; return true;
-    case SDL_CONTROLLER_BUTTON_DPAD_DOWN: button = B::Down; return true;
-    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: button = B::Left; return true;
-    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: button = B::Right; return true;
-    default: return false;
+    case SDL_CONTROLLER_BUTTON_A:
+        button = B::A;
+        return true;
+    case SDL_CONTROLLER_BUTTON_B:
+        button = B::B;
+        return true;
+    case SDL_CONTROLLER_BUTTON_BACK:
+        button = B::Back;
+        return true;
+    case SDL_CONTROLLER_BUTTON_START:
+        button = B::Start;
+        return true;
+    case SDL_CONTROLLER_BUTTON_DPAD_UP:
+        button = B::Up;
+        return true;
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+        button = B::Down;
+        return true;
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+        button = B::Left;
+        return true;
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+        button = B::Right;
+        return true;
+    default:
+        return false;
     }
 }
 
 } // namespace
 
-Gamepad::Gamepad(QObject *parent)
-    : QObject(parent)
+Gamepad::Gamepad(QObject *parent) : QObject(parent)
 {
     m_polling.setInterval(ReadInterval);
     m_next.setSingleShot(true);

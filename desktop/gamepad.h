@@ -51,7 +51,8 @@ signals:
     void axisChanged(int pad, Gamepad::Axis axis, int value);
 
 private:
-    struct Pad {
+    struct Pad
+    {
         _SDL_GameController *controller = nullptr;
         int device = -1; // our own reader of the pad's device, only to be woken
         QSocketNotifier *told = nullptr;

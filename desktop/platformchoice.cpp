@@ -29,9 +29,7 @@ char xcbThenWayland[] = "xcb;wayland";
 
 } // namespace
 
-PlatformChoice::PlatformChoice(int argc, char *argv[])
-    : m_argc(argc)
-    , m_argv(argv, argv + argc)
+PlatformChoice::PlatformChoice(int argc, char *argv[]) : m_argc(argc), m_argv(argv, argv + argc)
 {
     if (argc > 0 && isSet("WAYLAND_DISPLAY") && isSet("DISPLAY") && !platformChosen(argc, argv)) {
         // Right after the program's name, so it cannot become the value of an option before it.

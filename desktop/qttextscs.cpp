@@ -2,7 +2,8 @@
 
 namespace {
 
-constexpr struct {
+constexpr struct
+{
     const char *context;
     const char *source;
     const char *text;

@@ -32,8 +32,7 @@ void TerminationWatcher::holdSignals()
     ::pthread_sigmask(SIG_BLOCK, &set, nullptr);
 }
 
-TerminationWatcher::TerminationWatcher(QObject *parent)
-    : QObject(parent)
+TerminationWatcher::TerminationWatcher(QObject *parent) : QObject(parent)
 {
     // Watched or not, held signals go through now: without a watcher they end the program as before.
     const auto release = qScopeGuard([] {

@@ -26,7 +26,8 @@ constexpr int EventCount = 4;
 constexpr int CloseEvent = 1;
 
 // Qt's listener with its close handler in front of it. All of Qt's toplevels share one listener.
-struct Forwarder {
+struct Forwarder
+{
     Listener events[EventCount];
     const Listener *qt;
     CloseHandler qtClose;
@@ -43,10 +44,7 @@ F libwayland(const char *name)
     return handle ? reinterpret_cast<F>(dlsym(handle, name)) : nullptr;
 }
 
-int eventsOf(unsigned version)
-{
-    return version >= 5 ? 4 : version == 4 ? 3 : 2;
-}
+int eventsOf(unsigned version) { return version >= 5 ? 4 : version == 4 ? 3 : 2; }
 
 bool isWatchedToplevel(wl_proxy *proxy)
 {
@@ -92,15 +90,12 @@ Forwarder *forwarderFor(const Listener *qt, int events)
 
 } // namespace
 
-void WaylandCloseRequests::watch(QWidget *window)
-{
-    watched = window;
-}
+void WaylandCloseRequests::watch(QWidget *window) { watched = window; }
 
 // libwayland's own, exported by the program so that Qt's Wayland client calls this one
 // first. Only xdg_toplevel's listener is changed, and only its close handler.
 extern "C" __attribute__((visibility("default"))) int wl_proxy_add_listener(wl_proxy *proxy, Listener *implementation,
-                                                                             void *data)
+                                                                            void *data)
 {
     static const auto real = libwayland<AddListener>("wl_proxy_add_listener");
     static const auto classOf = libwayland<const char *(*)(wl_proxy *)>("wl_proxy_get_class");

@@ -10,4 +10,4 @@ class QWidget;
 namespace WaylandCloseRequests {
 // Ends the program on a close request for window while a modal box is open; nullptr stops.
 void watch(QWidget *window);
-}
+} // namespace WaylandCloseRequests

@@ -52,8 +52,9 @@ wl_proxy_marshal_array_flags(wl_proxy *proxy, uint32_t opcode, const wl_interfac
     static const auto real = fromLibwayland<MarshalArray>("wl_proxy_marshal_array_flags");
     static const auto classOf = fromLibwayland<const char *(*)(wl_proxy *)>("wl_proxy_get_class");
     if (opcode == SetMaximized && classOf && std::strcmp(classOf(proxy), "xdg_toplevel") == 0) {
+        const auto reset = [proxy] { unmaximise(proxy); };
         if (auto *app = QCoreApplication::instance())
-            QMetaObject::invokeMethod(app, [proxy] { unmaximise(proxy); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(app, reset, Qt::QueuedConnection);
         return nullptr;
     }
     return real ? real(proxy, opcode, interface, version, flags, args) : nullptr;

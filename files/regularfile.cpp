@@ -32,7 +32,7 @@ bool open(QFile &file, const QString &path, qint64 maxBytes)
         return false;
     struct stat opened = {};
     const bool same = ::fstat(fd, &opened) == 0 && opened.st_dev == named.st_dev && opened.st_ino == named.st_ino
-        && fits(opened, maxBytes);
+                      && fits(opened, maxBytes);
     const int flags = same ? ::fcntl(fd, F_GETFL) : -1;
     if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0
         || !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {

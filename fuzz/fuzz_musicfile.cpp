@@ -1,7 +1,7 @@
 // Bytes of a music file: the bounds check before FluidSynth sees a file, on a file and
 // in memory, and FluidSynth's loader on what it lets through.
-#include "fuzzsupport.h"
 #include "fluidlibrary.h"
+#include "fuzzsupport.h"
 #include "musicfile.h"
 #include "tunewalk.h"
 
@@ -53,7 +53,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     // FluidSynth reads every file the check lets through without harm. (It also plays
     // some the check refuses, such as a last track longer than the file: the check is
     // for bounds, not a second reader of the events.)
-    if (complete && TuneWalk::walk(bytes, [](const TuneWalk::Event &) {}, Deadline) == TuneWalk::Result::Failed)
+    const auto heard = [](const TuneWalk::Event &) {};
+    if (complete && TuneWalk::walk(bytes, heard, Deadline) == TuneWalk::Result::Failed)
         std::abort();
     return 0;
 }

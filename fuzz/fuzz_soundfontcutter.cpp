@@ -74,10 +74,11 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
     cutFont = std::make_unique<MemoryFile>();
     // The game's tune, one that selects banks (so any bank's presets), and the two fixed answers.
     QFile game(QStringLiteral(TARVELOX_TUNE));
-    const std::optional<TuneInstruments> played = game.open(QIODevice::ReadOnly)
-                                                      ? TuneInstruments::scan(game.readAll()) : std::nullopt;
-    static const char banks[] = "MThd\0\0\0\6\0\0\0\1\1\xe0MTrk\0\0\0\x1b"
-                                "\0\xb0\0\1\0\xc0\x28\0\x90\x48\x60\0\x99\x24\x60\x60\x80\x48\0\0\x89\x24\0\0\xff\x2f\0";
+    const std::optional<TuneInstruments> played =
+        game.open(QIODevice::ReadOnly) ? TuneInstruments::scan(game.readAll()) : std::nullopt;
+    static const char banks[] =
+        "MThd\0\0\0\6\0\0\0\1\1\xe0MTrk\0\0\0\x1b"
+        "\0\xb0\0\1\0\xc0\x28\0\x90\x48\x60\0\x99\x24\x60\x60\x80\x48\0\0\x89\x24\0\0\xff\x2f\0";
     const std::optional<TuneInstruments> selecting = TuneInstruments::scan(QByteArray(banks, sizeof banks - 1));
     if (!played || !selecting)
         std::abort();

@@ -1,7 +1,7 @@
 // Bytes of a tune: what FluidSynth's player walks through for the scan (no SoundFont,
 // so thousands of inputs a second), and what the scan makes of it.
-#include "fuzzsupport.h"
 #include "fluidlibrary.h"
+#include "fuzzsupport.h"
 #include "tuneinstruments.h"
 #include "tunewalk.h"
 
@@ -40,21 +40,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     std::array<int, 16> program{};
     bool anyBank = false;
     bool chosen = false;
-    struct Note { int channel, program, key; };
+    struct Note
+    {
+        int channel, program, key;
+    };
     std::vector<Note> notes;
-    const TuneWalk::Result walked = TuneWalk::walk(bytes, [&](const TuneWalk::Event &event) {
-        if (event.type == TuneWalk::Event::SystemExclusive)
-            anyBank = true;
-        if (event.channel < 0 || event.channel > 15)
-            return;
-        if (event.type == TuneWalk::Event::ProgramChange)
-            program[size_t(event.channel)] = event.data;
-        else if (event.type == TuneWalk::Event::ControlChange && (event.data == 0 || event.data == 32))
-            anyBank = true;
-        else if (event.type == TuneWalk::Event::NoteOn)
-            notes.push_back({event.channel, program[size_t(event.channel)], event.data});
-        chosen = true;
-    }, Deadline);
+    const TuneWalk::Result walked = TuneWalk::walk(
+        bytes,
+        [&](const TuneWalk::Event &event) {
+            if (event.type == TuneWalk::Event::SystemExclusive)
+                anyBank = true;
+            if (event.channel < 0 || event.channel > 15)
+                return;
+            if (event.type == TuneWalk::Event::ProgramChange)
+                program[size_t(event.channel)] = event.data;
+            else if (event.type == TuneWalk::Event::ControlChange && (event.data == 0 || event.data == 32))
+                anyBank = true;
+            else if (event.type == TuneWalk::Event::NoteOn)
+                notes.push_back({event.channel, program[size_t(event.channel)], event.data});
+            chosen = true;
+        },
+        Deadline);
     if (walked != TuneWalk::Result::Finished || !chosen)
         return 0; // the walk raced its deadline this time
     for (const Note &note : notes) {

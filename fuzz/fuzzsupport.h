@@ -1,8 +1,8 @@
 #pragma once
 
 #include <QByteArray>
-#include <QtGlobal>
 #include <QString>
+#include <QtGlobal>
 
 // What the fuzz targets share: a quiet Qt and one scratch file per process.
 namespace FuzzSupport {

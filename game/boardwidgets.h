@@ -9,7 +9,8 @@ class QLabel;
 class QWidget;
 
 // The widgets the game reads and writes; the window's layout builds them.
-struct BoardWidgets {
+struct BoardWidgets
+{
     QWidget *window = nullptr;
     ByScreen<QWidget *> screens;
     QLabel *policeman = nullptr;

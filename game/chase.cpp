@@ -20,7 +20,8 @@ constexpr int LastCell = 9 * Step;
 
 // Reached scores raise the level and quicken the pursuit; compared as numbers,
 // so a score that jumps past a hundred between two pursuit steps still counts.
-struct Level {
+struct Level
+{
     int score;
     const char *level;
     int interval; // ms
@@ -35,15 +36,9 @@ constexpr int FirstInterval = 750; // ms
 constexpr int WinningScore = 500;
 
 // A caption read as a number, the way a text box value is: garbage is 0.
-int numberOf(const QLabel *label)
-{
-    return label->text().toInt();
-}
+int numberOf(const QLabel *label) { return label->text().toInt(); }
 
-bool meet(const QWidget *a, const QWidget *b)
-{
-    return a->y() == b->y() && a->x() == b->x();
-}
+bool meet(const QWidget *a, const QWidget *b) { return a->y() == b->y() && a->x() == b->x(); }
 
 } // namespace
 
@@ -125,10 +120,7 @@ void Chase::keyDown(Qt::Key key, Qt::KeyboardModifiers modifiers)
     tick->poke();
 }
 
-bool Chase::isRunning() const
-{
-    return pursuit->isActive() && tick->isEnabled();
-}
+bool Chase::isRunning() const { return pursuit->isActive() && tick->isEnabled(); }
 
 void Chase::giveUp()
 {

@@ -6,7 +6,8 @@
 // the board's coin k - 1. It visits every cell of the 10 by 10 board once.
 namespace CoinRoute {
 
-struct Cell {
+struct Cell
+{
     int column;
     int row;
 };
@@ -14,6 +15,7 @@ struct Cell {
 inline constexpr int CellSize = 32;
 inline constexpr int Length = 100;
 
+// clang-format off
 inline constexpr std::array<Cell, Length> Cells{{
     {3, 3}, {1, 0}, {4, 7}, {8, 1}, {9, 2}, {5, 3}, {8, 2}, {2, 1}, {3, 5}, {6, 3},
     {7, 0}, {1, 8}, {5, 0}, {6, 5}, {7, 1}, {2, 0}, {0, 1}, {6, 9}, {3, 4}, {3, 1},
@@ -26,6 +28,7 @@ inline constexpr std::array<Cell, Length> Cells{{
     {4, 6}, {5, 8}, {6, 8}, {8, 8}, {3, 0}, {9, 8}, {0, 9}, {2, 8}, {2, 9}, {6, 7},
     {4, 9}, {7, 9}, {2, 5}, {4, 8}, {9, 9}, {7, 6}, {6, 2}, {8, 3}, {9, 3}, {0, 0},
 }};
+// clang-format on
 
 // Route positions (1-based) whose coin shows the banknote picture.
 inline constexpr std::array<int, 27> Banknotes{

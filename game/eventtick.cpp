@@ -1,9 +1,6 @@
 #include "eventtick.h"
 
-EventTick::EventTick(QObject *parent)
-    : QObject(parent)
-{
-}
+EventTick::EventTick(QObject *parent) : QObject(parent) {}
 
 void EventTick::setEnabled(bool enabled)
 {

@@ -6,9 +6,7 @@
 
 #include <utility>
 
-FocusWatcher::FocusWatcher(QWidget *window, QObject *parent)
-    : QObject(parent)
-    , m_window(window)
+FocusWatcher::FocusWatcher(QWidget *window, QObject *parent) : QObject(parent), m_window(window)
 {
     // The platform tells the program's state as the focus moves (X11 focus, Wayland keyboard focus);
     // a minimised window may keep the focus on some desktops, so its own state counts too.

@@ -5,16 +5,9 @@
 #include <QWidget>
 #include <QWindow>
 
-KeyboardPreview::KeyboardPreview(QWidget *window, QObject *parent)
-    : QObject(parent)
-    , m_window(window)
-{
-}
+KeyboardPreview::KeyboardPreview(QWidget *window, QObject *parent) : QObject(parent), m_window(window) {}
 
-KeyboardPreview::~KeyboardPreview()
-{
-    setEnabled(false);
-}
+KeyboardPreview::~KeyboardPreview() { setEnabled(false); }
 
 void KeyboardPreview::setEnabled(bool enabled)
 {

@@ -34,8 +34,8 @@ void PauseBox::showEvent(QShowEvent *event)
     // changes, then centres itself over its parent: a row as wide as the title
     // bar needs keeps it wide. Its layout is rebuilt when its contents change.
     if (auto *grid = qobject_cast<QGridLayout *>(layout()); grid && !grid->property("titleRow").isValid()) {
-        grid->addItem(new QSpacerItem(titleBarWidth(), 0, QSizePolicy::Fixed, QSizePolicy::Fixed), grid->rowCount(),
-                      0, 1, grid->columnCount());
+        grid->addItem(new QSpacerItem(titleBarWidth(), 0, QSizePolicy::Fixed, QSizePolicy::Fixed), grid->rowCount(), 0,
+                      1, grid->columnCount());
         grid->setProperty("titleRow", true);
     }
     QMessageBox::showEvent(event);

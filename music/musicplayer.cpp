@@ -23,10 +23,7 @@ QString dataDir()
 
 } // namespace
 
-MusicPlayer::MusicPlayer(QObject *parent)
-    : MusicPlayer(Output::SoundDevice, {}, DefaultMemoryCap, {}, parent)
-{
-}
+MusicPlayer::MusicPlayer(QObject *parent) : MusicPlayer(Output::SoundDevice, {}, DefaultMemoryCap, {}, parent) {}
 
 MusicPlayer::MusicPlayer(Output output, const QStringList &soundFonts, int64_t memoryCapBytes, FaultHook faultHook,
                          QObject *parent)
@@ -38,10 +35,7 @@ MusicPlayer::MusicPlayer(Output output, const QStringList &soundFonts, int64_t m
 
 MusicPlayer::~MusicPlayer() = default;
 
-QString MusicPlayer::fileName() const
-{
-    return m_fileName;
-}
+QString MusicPlayer::fileName() const { return m_fileName; }
 
 void MusicPlayer::setFileName(const QString &name)
 {
@@ -67,47 +61,20 @@ void MusicPlayer::render(float *stereo, int frames)
     std::fill(stereo + 2 * done, stereo + 2 * frames, 0.0f);
 }
 
-bool MusicPlayer::waitUntilIdle(int timeoutMs)
-{
-    return m_worker->waitUntilIdle(timeoutMs, false);
-}
+bool MusicPlayer::waitUntilIdle(int timeoutMs) { return m_worker->waitUntilIdle(timeoutMs, false); }
 
-bool MusicPlayer::waitUntilStored(int timeoutMs)
-{
-    return m_worker->waitUntilIdle(timeoutMs, true);
-}
+bool MusicPlayer::waitUntilStored(int timeoutMs) { return m_worker->waitUntilIdle(timeoutMs, true); }
 
-bool MusicPlayer::playsFromMemory() const
-{
-    return m_worker->status().stored;
-}
+bool MusicPlayer::playsFromMemory() const { return m_worker->status().stored; }
 
-QString MusicPlayer::soundFont() const
-{
-    return m_worker->status().soundFont;
-}
+QString MusicPlayer::soundFont() const { return m_worker->status().soundFont; }
 
-int MusicPlayer::presetsLoaded() const
-{
-    return m_worker->status().presetsLoaded;
-}
+int MusicPlayer::presetsLoaded() const { return m_worker->status().presetsLoaded; }
 
-QString MusicPlayer::requested() const
-{
-    return m_worker->status().requested;
-}
+QString MusicPlayer::requested() const { return m_worker->status().requested; }
 
-QString MusicPlayer::file() const
-{
-    return m_worker->status().file;
-}
+QString MusicPlayer::file() const { return m_worker->status().file; }
 
-QString MusicPlayer::driver() const
-{
-    return m_worker->status().driver;
-}
+QString MusicPlayer::driver() const { return m_worker->status().driver; }
 
-QString MusicPlayer::synthVersion()
-{
-    return SynthSession::version();
-}
+QString MusicPlayer::synthVersion() { return SynthSession::version(); }

@@ -71,11 +71,11 @@ public:
     bool playsFromMemory() const;
 
     // What plays now, for the about box.
-    QString soundFont() const;  // the SoundFont the music is made with; empty when none loads
-    int presetsLoaded() const;  // of it, for the tune last started: only those it plays
-    QString requested() const;  // the first place looked in for the last file name, as asked
-    QString file() const;       // the file playing now, its name as found on disk; empty in silence
-    QString driver() const;     // the device it plays on; empty offline, or while none plays it
+    QString soundFont() const; // the SoundFont the music is made with; empty when none loads
+    int presetsLoaded() const; // of it, for the tune last started: only those it plays
+    QString requested() const; // the first place looked in for the last file name, as asked
+    QString file() const;      // the file playing now, its name as found on disk; empty in silence
+    QString driver() const;    // the device it plays on; empty offline, or while none plays it
     static QString synthVersion();
 
 private:

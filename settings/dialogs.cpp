@@ -44,7 +44,8 @@ void fitSideBar(QFileDialog &dialog)
     auto *splitter = dialog.findChild<QSplitter *>(QStringLiteral("splitter"));
     if (!side || !splitter || splitter->count() != 2)
         return;
-    const int needed = side->sizeHintForColumn(0) + 2 * side->frameWidth()
+    const int needed =
+        side->sizeHintForColumn(0) + 2 * side->frameWidth()
         + side->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, side); // a long list scrolls up and down
     const QList<int> sizes = splitter->sizes();
     const int total = std::max(sizes.value(0) + sizes.value(1), dialog.width());

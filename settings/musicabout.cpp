@@ -19,8 +19,7 @@ void show(const MusicPlayer &player, QWidget *parent)
     const QString font = QFileInfo(player.soundFont()).canonicalFilePath();
     QMessageBox box(QMessageBox::Information, tr("O přehrávači hudby"),
                     tr("Hudbu hraje FluidSynth %1.\n\nSoundFont: %2\nSoubor: %3\nVýstup: %4")
-                        .arg(MusicPlayer::synthVersion(), shown(font), shown(player.file()),
-                             shown(player.driver())),
+                        .arg(MusicPlayer::synthVersion(), shown(font), shown(player.file()), shown(player.driver())),
                     QMessageBox::Ok, parent);
     box.exec();
 }

@@ -20,8 +20,7 @@ constexpr int MaxImages = 64;
 class AllocationLimit
 {
 public:
-    AllocationLimit()
-        : m_previous(QImageReader::allocationLimit())
+    AllocationLimit() : m_previous(QImageReader::allocationLimit())
     {
         QImageReader::setAllocationLimit(AllocationLimitMb);
     }

@@ -1,8 +1,8 @@
 #include "settingspanel.h"
 
 #include "dialogs.h"
-#include "musicplayer.h"
 #include "musicabout.h"
+#include "musicplayer.h"
 #include "pictureloader.h"
 
 #include <QAbstractButton>
@@ -11,10 +11,7 @@
 
 namespace {
 
-QColor backgroundOf(const QWidget *widget)
-{
-    return widget->palette().color(QPalette::Window);
-}
+QColor backgroundOf(const QWidget *widget) { return widget->palette().color(QPalette::Window); }
 
 void setBackground(QWidget *widget, const QColor &colour)
 {
@@ -25,9 +22,7 @@ void setBackground(QWidget *widget, const QColor &colour)
 
 } // namespace
 
-SettingsPanel::SettingsPanel(const Widgets &widgets, QObject *parent)
-    : QObject(parent)
-    , w(widgets)
+SettingsPanel::SettingsPanel(const Widgets &widgets, QObject *parent) : QObject(parent), w(widgets)
 {
     setObjectName(QStringLiteral("settings"));
 
@@ -66,10 +61,7 @@ void SettingsPanel::save()
     w.showMenuScreen();
 }
 
-void SettingsPanel::discard()
-{
-    w.showMenuScreen();
-}
+void SettingsPanel::discard() { w.showMenuScreen(); }
 
 void SettingsPanel::chooseColour()
 {
@@ -86,20 +78,11 @@ void SettingsPanel::chooseTune()
         w.tuneFile->setText(*file);
 }
 
-void SettingsPanel::aboutMusic()
-{
-    MusicAbout::show(*w.music, w.window);
-}
+void SettingsPanel::aboutMusic() { MusicAbout::show(*w.music, w.window); }
 
-void SettingsPanel::choosePolicemanPicture()
-{
-    choosePicture(w.policemanPicture);
-}
+void SettingsPanel::choosePolicemanPicture() { choosePicture(w.policemanPicture); }
 
-void SettingsPanel::chooseThiefPicture()
-{
-    choosePicture(w.thiefPicture);
-}
+void SettingsPanel::chooseThiefPicture() { choosePicture(w.thiefPicture); }
 
 void SettingsPanel::restoreDefaults()
 {

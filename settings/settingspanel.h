@@ -20,7 +20,8 @@ class SettingsPanel : public QObject
     Q_OBJECT
 
 public:
-    struct Widgets {
+    struct Widgets
+    {
         // The panel's own controls.
         QLabel *colourSwatch = nullptr; // the pending board colour
         QLineEdit *tuneFile = nullptr;  // the pending music file

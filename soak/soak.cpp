@@ -32,7 +32,8 @@ constexpr int MaxReportedFailures = 20;
 constexpr int Arrows[] = {Qt::Key_Left, Qt::Key_Right, Qt::Key_Up, Qt::Key_Down};
 
 // The end screens and their way back to the menu.
-struct EndScreen {
+struct EndScreen
+{
     Screen screen;
     QAbstractButton *Layout::Navigation::*back;
 };
@@ -76,10 +77,7 @@ QByteArray midi(const QByteArray &events)
 
 } // namespace
 
-Soak::Soak(MainWindow &window, int minutes, quint32 seed)
-    : m_window(window)
-    , m_minutes(minutes)
-    , m_random(seed)
+Soak::Soak(MainWindow &window, int minutes, quint32 seed) : m_window(window), m_minutes(minutes), m_random(seed)
 {
     std::printf("soak: %d minute(s), seed %u\n", minutes, seed);
     std::fflush(stdout);
@@ -140,7 +138,8 @@ void Soak::makeFiles()
         m_music << put(QStringLiteral("hudba.mid"), tune);
         m_music << put(QStringLiteral("truncated.mid"), tune.left(tune.size() / 2));
     }
-    m_music << put(QStringLiteral("notes.mid"), midi(QByteArray("\x00\xc0\x00\x00\x90\x3c\x64\x83\x60\x80\x3c\x40", 12)));
+    m_music << put(QStringLiteral("notes.mid"),
+                   midi(QByteArray("\x00\xc0\x00\x00\x90\x3c\x64\x83\x60\x80\x3c\x40", 12)));
     m_music << put(QStringLiteral("garbage.mid"), garbage);
     m_music << put(QStringLiteral("header.mid"), QByteArray("MThd\0\0\0\6\0\1\0\1\x01\xe0", 14));
     m_music << put(QStringLiteral("empty.mid"), {});
@@ -341,7 +340,9 @@ void Soak::check(const char *after)
         const QPoint at = piece->pos();
         if (at.x() % Step || at.y() % Step || at.x() < 0 || at.y() < 0 || at.x() > LastCell || at.y() > LastCell)
             fail(QStringLiteral("after %1: the %2 off the grid at %3,%4")
-                     .arg(event, QString::fromLatin1(name)).arg(at.x()).arg(at.y()));
+                     .arg(event, QString::fromLatin1(name))
+                     .arg(at.x())
+                     .arg(at.y()));
     }
 
     const bool gameRuns = !m_window.screens[Screen::Board]->isHidden();
@@ -379,8 +380,9 @@ void Soak::fail(const QString &what)
 
 void Soak::report()
 {
-    std::printf("minute %d: events %lld, games %d, settings saved %d, failures %d, VmRSS %lld kB, heap in use %lld kB\n",
-                m_minute, m_events, m_games, m_settingsSaved, m_failures, residentKb(), heapInUseKb());
+    std::printf(
+        "minute %d: events %lld, games %d, settings saved %d, failures %d, VmRSS %lld kB, heap in use %lld kB\n",
+        m_minute, m_events, m_games, m_settingsSaved, m_failures, residentKb(), heapInUseKb());
     std::fflush(stdout);
 }
 

@@ -20,7 +20,7 @@ class Soak : public QObject
     Q_OBJECT
 
 public:
-    static constexpr int EventIntervalMs = 20;     // about 50 events a second
+    static constexpr int EventIntervalMs = 20; // about 50 events a second
     static constexpr int FirstRssMinute = 5;
     static constexpr qint64 AllowedGrowthKb = 2048;
     static constexpr int StuckModalMs = 5000;
@@ -59,8 +59,8 @@ private:
     QElapsedTimer m_clock;
     QElapsedTimer m_modalSince;
 
-    bool m_started = false;     // a game has been started at least once
-    bool m_escOutside = false;  // Esc on another screen turned the game timers on
+    bool m_started = false;    // a game has been started at least once
+    bool m_escOutside = false; // Esc on another screen turned the game timers on
     int m_lastScore = 0;
     qint64 m_events = 0;
     qint64 m_checks = 0;

@@ -52,7 +52,8 @@ struct TinyFont
         for (int i = 0; i < length; ++i)
             put16(points, quint16(qint16(std::lround(12000 * std::sin(6.283185307 * i / period)))));
         points.append(QByteArray(46 * 2, '\0'));
-        samples.append({name, start, start + quint32(length), start + quint32(length / 4), start + quint32(length / 4 * 3)});
+        samples.append(
+            {name, start, start + quint32(length), start + quint32(length / 4), start + quint32(length / 4 * 3)});
         return int(samples.size() - 1);
     }
 
@@ -66,9 +67,13 @@ struct TinyFont
         const int drum = f.addTone("drum", 300, 7);
         const int organ = f.addTone("organ", 4000, 50);
         const QByteArray modulator("\x02\x02\x30\x00\x20\x00\x00\x00\x00\x00", 10); // velocity to attenuation
-        f.instruments = {{"piano", 0, 0, {{{keys(0, 63), looped(), sample(low)}, {}}, {{keys(64, 127), looped(), sample(high)}, modulator}}},
-                         {"kit", 0, 0, {{{pan(100)}, {}}, {{keys(35, 40), sample(drum)}, {}}}},
-                         {"organ", 0, 0, {{{looped(), sample(organ)}, {}}}}};
+        f.instruments = {
+            {"piano",
+             0,
+             0,
+             {{{keys(0, 63), looped(), sample(low)}, {}}, {{keys(64, 127), looped(), sample(high)}, modulator}}},
+            {"kit", 0, 0, {{{pan(100)}, {}}, {{keys(35, 40), sample(drum)}, {}}}},
+            {"organ", 0, 0, {{{looped(), sample(organ)}, {}}}}};
         f.presets = {{"Piano", 0, 0, {{{instrument(0)}, {}}}},
                      {"Violin", 40, 0, {{{keys(0, 127), instrument(0)}, modulator}}},
                      {"Organ", 19, 0, {{{instrument(2)}, {}}}},
@@ -115,8 +120,8 @@ struct TinyFont
         }
         shdr += QByteArray("EOS").leftJustified(46, '\0');
         const QByteArray pdta = chunk("phdr", phdr) + chunk("pbag", pbag) + chunk("pmod", pmod) + chunk("pgen", pgen)
-                                + chunk("inst", inst) + chunk("ibag", ibag) + chunk("imod", imod)
-                                + chunk("igen", igen) + chunk("shdr", shdr);
+                                + chunk("inst", inst) + chunk("ibag", ibag) + chunk("imod", imod) + chunk("igen", igen)
+                                + chunk("shdr", shdr);
         return riff(list("INFO", info) + list("sdta", chunk("smpl", points)) + list("pdta", pdta));
     }
 
@@ -125,8 +130,12 @@ struct TinyFont
     static void put16(QByteArray &to, quint16 v) { to += le16(v); }
     static QByteArray chunk(const char *id, const QByteArray &body)
     {
-        return QByteArray(id, 4) + le32(quint32(body.size())) + body + (body.size() % 2 ? QByteArray(1, '\0') : QByteArray());
+        return QByteArray(id, 4) + le32(quint32(body.size())) + body
+               + (body.size() % 2 ? QByteArray(1, '\0') : QByteArray());
     }
-    static QByteArray list(const char *type, const QByteArray &body) { return chunk("LIST", QByteArray(type, 4) + body); }
+    static QByteArray list(const char *type, const QByteArray &body)
+    {
+        return chunk("LIST", QByteArray(type, 4) + body);
+    }
     static QByteArray riff(const QByteArray &body) { return chunk("RIFF", "sfbk" + body); }
 };

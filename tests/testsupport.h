@@ -6,10 +6,7 @@
 #include <QHash>
 #include <QSet>
 
-inline size_t qHash(Screen screen, size_t seed = 0) noexcept
-{
-    return qHash(int(screen), seed);
-}
+inline size_t qHash(Screen screen, size_t seed = 0) noexcept { return qHash(int(screen), seed); }
 
 // Which of the ten screen panels are up, by their own visibility flags.
 inline QSet<Screen> visibleScreens(const MainWindow &window)

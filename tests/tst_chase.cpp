@@ -21,10 +21,7 @@
 
 namespace {
 
-QPoint cell(int column, int row)
-{
-    return {column * 32, row * 32};
-}
+QPoint cell(int column, int row) { return {column * 32, row * 32}; }
 
 // The route positions (1-based) of the coins up.
 QList<int> visibleCoins(const MainWindow &window)
@@ -130,10 +127,12 @@ private slots:
     void newGameStartsFromAFreshBoard_data()
     {
         QTest::addColumn<QString>("before");
+        // clang-format off
         QTest::newRow("first game") << "";
         QTest::newRow("after a game won at level 5") << "won";
         QTest::newRow("after giving up on the help screen") << "gaveup";
         QTest::newRow("after the board colour changed") << "colour";
+        // clang-format on
     }
     void newGameStartsFromAFreshBoard()
     {
@@ -177,7 +176,8 @@ private slots:
 
     void coinsStandOnTheirRouteCells()
     {
-        const QImage banknote = QImage(QStringLiteral(":/pictures/banknotes.ico")).convertToFormat(QImage::Format_ARGB32);
+        const QImage banknote =
+            QImage(QStringLiteral(":/pictures/banknotes.ico")).convertToFormat(QImage::Format_ARGB32);
         const QImage coins = QImage(QStringLiteral(":/pictures/coins.ico")).convertToFormat(QImage::Format_ARGB32);
         QVERIFY(banknote != coins);
         QSet<QPoint> cells;
@@ -212,6 +212,7 @@ private slots:
         QTest::addColumn<Qt::Key>("key");
         QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
         QTest::addColumn<QPoint>("to");
+        // clang-format off
         const Qt::KeyboardModifiers none;
         QTest::newRow("left") << cell(5, 5) << Qt::Key_Left << none << cell(4, 5);
         QTest::newRow("right") << cell(5, 5) << Qt::Key_Right << none << cell(6, 5);
@@ -224,6 +225,7 @@ private slots:
         QTest::newRow("shift+left") << cell(5, 5) << Qt::Key_Left << Qt::KeyboardModifiers(Qt::ShiftModifier)
                                     << cell(4, 5);
         QTest::newRow("another key") << cell(5, 5) << Qt::Key_A << none << cell(5, 5);
+        // clang-format on
     }
     void arrowKeysMoveTheThiefWithinTheBoard()
     {
@@ -293,8 +295,9 @@ private slots:
         level->setText(QStringLiteral("2"));
         form->screens[Screen::Help]->show(); // another screen still up: it stays
         chase->keyDown(Qt::Key_Delete, Qt::NoModifier);
-        QCOMPARE(form->board.gaveUpSummary->text(),
-                 QStringLiteral("Takže máme tady závěrečné hodnocení. Bylo dosaženo 2. levelu s celkovým skóre 150 bodů."));
+        QCOMPARE(
+            form->board.gaveUpSummary->text(),
+            QStringLiteral("Takže máme tady závěrečné hodnocení. Bylo dosaženo 2. levelu s celkovým skóre 150 bodů."));
         QCOMPARE(visibleScreens(*form), QSet<Screen>({Screen::Help, Screen::GaveUp}));
         QVERIFY(!chase->pursuit->isActive());
         QVERIFY(!chase->tick->isEnabled());
@@ -305,10 +308,12 @@ private slots:
     void escPausesUntilTheBoxCloses_data()
     {
         QTest::addColumn<QString>("closedBy");
+        // clang-format off
         QTest::newRow("OK") << "ok";
         QTest::newRow("Enter") << "enter";
         QTest::newRow("Esc") << "esc";
         QTest::newRow("close box") << "close";
+        // clang-format on
     }
     void escPausesUntilTheBoxCloses()
     {
@@ -394,8 +399,10 @@ private slots:
     {
         QTest::addColumn<QString>("how");
         QTest::addColumn<bool>("boxTakesFocus");
+        // clang-format off
         QTest::newRow("another window took the focus") << "focus" << false;
         QTest::newRow("minimised") << "minimised" << true;
+        // clang-format on
     }
     void lookingAwayPausesARunningGame()
     {
@@ -420,7 +427,7 @@ private slots:
             policemanWhileOpen = policeman->pos();
             // The offscreen platform activates every window it shows; X11 and Wayland honour the flag.
             boxFocused = QGuiApplication::focusWindow() == modal->windowHandle()
-                && !modal->testAttribute(Qt::WA_ShowWithoutActivating);
+                         && !modal->testAttribute(Qt::WA_ShowWithoutActivating);
             QTest::keyClick(modal, Qt::Key_Return);
         });
         chase->pursuit->setInterval(30);
@@ -442,7 +449,7 @@ private slots:
         QVERIFY(chase->tick->isEnabled());
         QCOMPARE(thief->pos(), cell(5, 5));
         QCOMPARE(visibleScreens(*form), GameScreen);
-        QTRY_VERIFY(!form->isMinimized()); // back in sight
+        QTRY_VERIFY(!form->isMinimized());            // back in sight
         QTRY_VERIFY(policeman->pos() != policemanAt); // and the game goes on
     }
 
@@ -452,6 +459,7 @@ private slots:
     {
         QTest::addColumn<QString>("screen");
         QTest::addColumn<QString>("how");
+        // clang-format off
         for (const char *how : {"focus", "minimised"}) {
             QTest::addRow("menu before the first game, %s", how) << "menu" << how;
             QTest::addRow("menu after a game, %s", how) << "menu after" << how;
@@ -459,6 +467,7 @@ private slots:
             QTest::addRow("gave-up panel, %s", how) << "gaveup" << how;
             QTest::addRow("settings, %s", how) << "settings" << how;
         }
+        // clang-format on
     }
     void lookingAwayWithNoGameDoesNothing()
     {
@@ -504,8 +513,10 @@ private slots:
     void noSecondBoxOverAnOpenOne_data()
     {
         QTest::addColumn<bool>("pauseBox");
+        // clang-format off
         QTest::newRow("the pause box") << true;
         QTest::newRow("a dialog over the running board") << false;
+        // clang-format on
     }
     void noSecondBoxOverAnOpenOne()
     {
@@ -562,8 +573,10 @@ private slots:
     void meetingThePolicemanEndsTheGame_data()
     {
         QTest::addColumn<bool>("thiefMoves");
+        // clang-format off
         QTest::newRow("policeman steps onto the thief") << false;
         QTest::newRow("thief walks onto the policeman") << true;
+        // clang-format on
     }
     void meetingThePolicemanEndsTheGame()
     {
@@ -617,10 +630,12 @@ private slots:
     {
         QTest::addColumn<QString>("before");
         QTest::addColumn<QString>("after");
+        // clang-format off
         QTest::newRow("0") << "0" << "1";
         QTest::newRow("9") << "9" << "10";
         QTest::newRow("99") << "99" << "100";
         QTest::newRow("499") << "499" << "500";
+        // clang-format on
     }
     void eachCoinAddsOnePoint()
     {
@@ -659,12 +674,14 @@ private slots:
         QTest::addColumn<QPoint>("police");
         QTest::addColumn<QPoint>("thiefAt");
         QTest::addColumn<QPoint>("after");
+        // clang-format off
         QTest::newRow("up and left") << cell(5, 5) << cell(2, 1) << cell(4, 4);
         QTest::newRow("down and right") << cell(1, 1) << cell(7, 3) << cell(2, 2);
         QTest::newRow("level row: left only") << cell(6, 3) << cell(2, 3) << cell(5, 3);
         QTest::newRow("level column: down only") << cell(4, 0) << cell(4, 8) << cell(4, 1);
         QTest::newRow("one cell apart") << cell(4, 4) << cell(5, 5) << cell(5, 5);
         QTest::newRow("on the thief") << cell(4, 4) << cell(4, 4) << cell(4, 4);
+        // clang-format on
     }
     void policemanStepsTowardsTheThief()
     {
@@ -683,6 +700,7 @@ private slots:
         QTest::addColumn<QString>("scoreText");
         QTest::addColumn<QString>("levelText");
         QTest::addColumn<int>("interval");
+        // clang-format off
         QTest::newRow("0") << "0" << "1" << 750;
         QTest::newRow("99") << "99" << "1" << 750;
         QTest::newRow("100") << "100" << "2" << 600;
@@ -693,6 +711,7 @@ private slots:
         QTest::newRow("101") << "101" << "2" << 600;
         QTest::newRow("250") << "250" << "3" << 500;
         QTest::newRow("499") << "499" << "5" << 300;
+        // clang-format on
     }
     void scoreRaisesTheLevelAndQuickensThePursuit()
     {
@@ -724,8 +743,10 @@ private slots:
     void fiveHundredPointsWin_data()
     {
         QTest::addColumn<QString>("scoreText");
+        // clang-format off
         QTest::newRow("500") << "500";
         QTest::newRow("499 jumped to 501") << "501";
+        // clang-format on
     }
     void fiveHundredPointsWin()
     {
@@ -793,12 +814,14 @@ private slots:
         QTest::addColumn<QString>("end");
         QTest::addColumn<QString>("screen");
         QTest::addColumn<int>("key");
+        // clang-format off
         for (const char *end : {"caught", "gave up", "victory"}) {
             for (const char *screen : {"menu", "help", "information", "settings", "result"}) {
                 QTest::addRow("%s, %s, Esc", end, screen) << end << screen << int(Qt::Key_Escape);
                 QTest::addRow("%s, %s, Delete", end, screen) << end << screen << int(Qt::Key_Delete);
             }
         }
+        // clang-format on
     }
     void escAndDeleteAfterAGameDoNothing()
     {

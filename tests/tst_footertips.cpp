@@ -41,8 +41,10 @@ private slots:
         QTest::addColumn<int>("index");
         QTest::addColumn<int>("shown");
         QTest::addColumn<int>("after");
+        // clang-format off
         QTest::newRow("below 0") << -3 << 0 << 1;
         QTest::newRow("above 3") << 4 << -1 << 4;
+        // clang-format on
     }
     void outOfRangeIndex()
     {

@@ -46,8 +46,10 @@ private slots:
     void initTestCase_data()
     {
         QTest::addColumn<bool>("told");
+        // clang-format off
         QTest::newRow("polled") << false;
         QTest::newRow("told") << true;
+        // clang-format on
     }
 
     void initTestCase()
@@ -90,6 +92,7 @@ private slots:
     {
         QTest::addColumn<int>("sdl");
         QTest::addColumn<Gamepad::Button>("button");
+        // clang-format off
         QTest::newRow("a") << int(SDL_CONTROLLER_BUTTON_A) << Gamepad::Button::A;
         QTest::newRow("b") << int(SDL_CONTROLLER_BUTTON_B) << Gamepad::Button::B;
         QTest::newRow("back") << int(SDL_CONTROLLER_BUTTON_BACK) << Gamepad::Button::Back;
@@ -98,6 +101,7 @@ private slots:
         QTest::newRow("down") << int(SDL_CONTROLLER_BUTTON_DPAD_DOWN) << Gamepad::Button::Down;
         QTest::newRow("left") << int(SDL_CONTROLLER_BUTTON_DPAD_LEFT) << Gamepad::Button::Left;
         QTest::newRow("right") << int(SDL_CONTROLLER_BUTTON_DPAD_RIGHT) << Gamepad::Button::Right;
+        // clang-format on
     }
 
     void buttons()

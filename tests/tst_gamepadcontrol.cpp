@@ -1,8 +1,8 @@
 #include "application.h"
 #include "chase.h"
-#include "mainwindow.h"
 #include "gamepadcontrol.h"
 #include "gamepadscreens.h"
+#include "mainwindow.h"
 #include "panel.h"
 #include "pausebox.h"
 
@@ -40,7 +40,8 @@ private:
             const QString entry = key->isAutoRepeat() ? name + QLatin1Char('*') : name;
             if (!key->isAutoRepeat() || happened.isEmpty() || happened.last() != entry)
                 happened << entry;
-        } else if (qobject_cast<PauseBox *>(watched) && (event->type() == QEvent::Show || event->type() == QEvent::Hide)) {
+        } else if (qobject_cast<PauseBox *>(watched)
+                   && (event->type() == QEvent::Show || event->type() == QEvent::Hide)) {
             happened << (event->type() == QEvent::Show ? QStringLiteral("box") : QStringLiteral("closed"));
         }
         return false;
@@ -49,10 +50,10 @@ private:
     static Gamepad::Button buttonNamed(const QString &name)
     {
         static const QHash<QString, Gamepad::Button> Buttons = {
-            {QStringLiteral("a"), Gamepad::Button::A},         {QStringLiteral("b"), Gamepad::Button::B},
-            {QStringLiteral("back"), Gamepad::Button::Back},   {QStringLiteral("start"), Gamepad::Button::Start},
-            {QStringLiteral("up"), Gamepad::Button::Up},       {QStringLiteral("down"), Gamepad::Button::Down},
-            {QStringLiteral("left"), Gamepad::Button::Left},   {QStringLiteral("right"), Gamepad::Button::Right},
+            {QStringLiteral("a"), Gamepad::Button::A},       {QStringLiteral("b"), Gamepad::Button::B},
+            {QStringLiteral("back"), Gamepad::Button::Back}, {QStringLiteral("start"), Gamepad::Button::Start},
+            {QStringLiteral("up"), Gamepad::Button::Up},     {QStringLiteral("down"), Gamepad::Button::Down},
+            {QStringLiteral("left"), Gamepad::Button::Left}, {QStringLiteral("right"), Gamepad::Button::Right},
         };
         if (!Buttons.contains(name))
             qFatal("no button %s", qPrintable(name));
@@ -117,9 +118,8 @@ private:
 
     QString front() const
     {
-        static constexpr Screen DrawingOrder[] = {Screen::Victory,     Screen::Caught, Screen::GaveUp,
-                                                  Screen::Settings,    Screen::Information, Screen::Help,
-                                                  Screen::Menu,        Screen::Board};
+        static constexpr Screen DrawingOrder[] = {Screen::Victory,     Screen::Caught, Screen::GaveUp, Screen::Settings,
+                                                  Screen::Information, Screen::Help,   Screen::Menu,   Screen::Board};
         for (Screen screen : DrawingOrder) {
             if (form->screens[screen]->isVisible())
                 return form->screens[screen]->objectName();
@@ -163,6 +163,7 @@ private slots:
         QTest::addColumn<QString>("keys");
         QTest::addColumn<QString>("shown");
         QTest::addColumn<QString>("focus");
+        // clang-format off
 
         const QString game = QStringLiteral("game");
         const QString board = QStringLiteral("Picture1");
@@ -215,6 +216,7 @@ private slots:
         QTest::newRow("gave up a") << "gaveup" << "+down +a" << "Space" << menu << anyFocus;
         QTest::newRow("victory left a") << "victory" << "+left +a" << "Space" << menu << anyFocus;
         QTest::newRow("gave up, a game again") << "gaveup" << "+b wait=100 +a +left" << "Left" << board << anyFocus;
+        // clang-format on
     }
 
     void inputs()
@@ -226,9 +228,9 @@ private slots:
         QFETCH(QString, focus);
 
         static const QHash<QString, Screen> Panels = {
-            {QStringLiteral("help"), Screen::Help},       {QStringLiteral("information"), Screen::Information},
+            {QStringLiteral("help"), Screen::Help},         {QStringLiteral("information"), Screen::Information},
             {QStringLiteral("settings"), Screen::Settings}, {QStringLiteral("victory"), Screen::Victory},
-            {QStringLiteral("caught"), Screen::Caught},   {QStringLiteral("gaveup"), Screen::GaveUp},
+            {QStringLiteral("caught"), Screen::Caught},     {QStringLiteral("gaveup"), Screen::GaveUp},
         };
         if (screen == QLatin1String("game") || screen == QLatin1String("after")) {
             form->chase->newGame();

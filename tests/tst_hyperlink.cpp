@@ -35,9 +35,11 @@ private slots:
         QTest::addColumn<Screen>("screen");
         QTest::addColumn<QString>("caption");
         QTest::addColumn<QUrl>("target");
+        // clang-format off
         QTest::newRow("Link1") << "Link1" << Screen::GaveUp << TARVELOX_MAIL << QUrl(QStringLiteral("mailto:" TARVELOX_MAIL));
         QTest::newRow("Link2") << "Link2" << Screen::Information << TARVELOX_MAIL << QUrl(QStringLiteral("mailto:" TARVELOX_MAIL));
         QTest::newRow("Link3") << "Link3" << Screen::Information << TARVELOX_WEB_SITE << QUrl(QStringLiteral(TARVELOX_WEB_TARGET));
+        // clang-format on
     }
     void clickOpensTarget()
     {

@@ -19,8 +19,8 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
-#include <QToolButton>
 #include <QTimer>
+#include <QToolButton>
 #include <QWindow>
 
 #include <functional>
@@ -54,7 +54,10 @@ private:
                 const QString name = path + QLatin1Char('/') + c->objectName();
                 lines << QStringLiteral("%1 %2 %3,%4 %5x%6 hidden=%7 font=%8 fore=%9 back=%10 fill=%11 focus=%12 %13")
                              .arg(name, QString::fromLatin1(c->metaObject()->className()))
-                             .arg(c->x()).arg(c->y()).arg(c->width()).arg(c->height())
+                             .arg(c->x())
+                             .arg(c->y())
+                             .arg(c->width())
+                             .arg(c->height())
                              .arg(c->isHidden())
                              .arg(c->font().toString(), p.color(QPalette::WindowText).name(),
                                   p.color(QPalette::Window).name())
@@ -120,6 +123,7 @@ private slots:
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QRect>("rect"); // relative to the parent's inner area; w 0: sized to text
+        // clang-format off
 
         const auto row = [](const char *name, int x, int y, int w, int h) {
             QTest::newRow(name) << QString::fromLatin1(name) << QRect(x, y, w, h);
@@ -200,6 +204,7 @@ private slots:
         row("Label31", 8, 256, 0, 0);
         row("Label33", 168, 224, 297, 57);
         row("Command7", 8, 296, 457, 25);
+        // clang-format on
     }
     void widgetsStandWhereTheLayoutPutsThem()
     {
@@ -227,11 +232,12 @@ private slots:
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QColor>("fore");
-        QTest::addColumn<QColor>("back"); // invalid: transparent
+        QTest::addColumn<QColor>("back");    // invalid: transparent
         QTest::addColumn<QString>("family"); // the installed face standing in for the named one
         QTest::addColumn<int>("pixels");
         QTest::addColumn<bool>("bold");
         QTest::addColumn<QString>("text");
+        // clang-format off
 
         const QColor yellow(255, 255, 0), green(0, 255, 0), black(Qt::black), grey(192, 192, 192), none;
         const auto row = [](const char *name, QColor fore, QColor back, const char *family, int pixels, bool bold,
@@ -293,6 +299,7 @@ private slots:
         row("Link2", yellow, black, "Liberation Sans", 11, false, TARVELOX_MAIL);
         row("Link3", yellow, black, "Liberation Sans", 11, false, TARVELOX_WEB_SITE);
         row("Command7", black, green, "Liberation Sans", 13, true, "Zpět");
+        // clang-format on
     }
     void widgetsHaveTheLayoutsColoursFontsAndTexts()
     {
@@ -318,7 +325,9 @@ private slots:
         QCOMPARE(w->font().family(), family);
         QCOMPARE(w->font().pixelSize(), pixels);
         QCOMPARE(w->font().bold(), bold);
-        QCOMPARE(button ? button->text().replace(QLatin1String("&&"), QLatin1String("&")) : qobject_cast<QLabel *>(w)->text(), text);
+        QCOMPARE(button ? button->text().replace(QLatin1String("&&"), QLatin1String("&"))
+                        : qobject_cast<QLabel *>(w)->text(),
+                 text);
     }
 
     // Every label that wraps shows all of its text inside its box.
@@ -334,8 +343,12 @@ private slots:
             const QRect needed = metrics.boundingRect(box, Qt::TextWordWrap | int(label->alignment()), label->text());
             // Only the last line's descent may fall outside, as in the original boxes.
             QVERIFY2(needed.height() - metrics.descent() <= box.height() && needed.width() <= box.width(),
-                     qPrintable(QStringLiteral("%1 needs %2x%3 in %4x%5").arg(label->objectName()).arg(needed.width())
-                                    .arg(needed.height()).arg(box.width()).arg(box.height())));
+                     qPrintable(QStringLiteral("%1 needs %2x%3 in %4x%5")
+                                    .arg(label->objectName())
+                                    .arg(needed.width())
+                                    .arg(needed.height())
+                                    .arg(box.width())
+                                    .arg(box.height())));
             ++checked;
         }
         QVERIFY(checked >= 15);
@@ -350,12 +363,14 @@ private slots:
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("text");
+        // clang-format off
         QTest::newRow("footer, credit line") << "Label2" << QString();
         QTest::newRow("footer, a tip with descenders") << "Label2" << FooterTips::tip(1);
         QTest::newRow("footer, the mail tip") << "Label2" << FooterTips::tip(0);
         QTest::newRow("title") << "Label1" << QString();
         QTest::newRow("unframed, wrapped") << "Label43" << QString();
         QTest::newRow("unframed, sized to its text") << "Label41" << QString();
+        // clang-format on
     }
     void textStartsAtTheTopOfTheBox()
     {
@@ -380,7 +395,8 @@ private slots:
             for (int y = origin.y(); y < origin.y() + metrics.height() && y < image.height(); ++y)
                 for (int x = origin.x(); x < image.width(); ++x) {
                     const QColor p = image.pixelColor(x, y);
-                    if (qAbs(p.red() - back.red()) + qAbs(p.green() - back.green()) + qAbs(p.blue() - back.blue()) > 150) {
+                    if (qAbs(p.red() - back.red()) + qAbs(p.green() - back.green()) + qAbs(p.blue() - back.blue())
+                        > 150) {
                         if (top < 0)
                             top = y - origin.y();
                         bottom = y - origin.y();
@@ -415,8 +431,10 @@ private slots:
         MainWindow form;
         const auto same = [&](const char *name, const char *resource) {
             return form.findChild<QLabel *>(QString::fromLatin1(name))->pixmap().toImage()
-                == QImage(QString::fromLatin1(resource)).convertToFormat(QImage::Format_ARGB32_Premultiplied)
-                       .convertToFormat(form.findChild<QLabel *>(QString::fromLatin1(name))->pixmap().toImage().format());
+                   == QImage(QString::fromLatin1(resource))
+                          .convertToFormat(QImage::Format_ARGB32_Premultiplied)
+                          .convertToFormat(
+                              form.findChild<QLabel *>(QString::fromLatin1(name))->pixmap().toImage().format());
         };
         QVERIFY(same("Image106", ":/pictures/thief.ico"));
         QVERIFY(same("Image107", ":/pictures/policeman.ico"));
@@ -486,10 +504,12 @@ private slots:
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("resolved");
+        // clang-format off
         QTest::newRow("Arial") << "Label5" << "Liberation Sans";
         QTest::newRow("Comic Sans MS") << "Label1" << "Comic Neue";
         QTest::newRow("MS Sans Serif") << "Command1" << "Liberation Sans";
         QTest::newRow("System") << "Command16" << "Liberation Sans";
+        // clang-format on
     }
     void fontsResolve()
     {
@@ -643,9 +663,11 @@ private slots:
     void hiddenControlsTakeNoKeys_data()
     {
         QTest::addColumn<Qt::Key>("key");
+        // clang-format off
         QTest::newRow("Space") << Qt::Key_Space;
         QTest::newRow("Enter") << Qt::Key_Return;
         QTest::newRow("keypad Enter") << Qt::Key_Enter;
+        // clang-format on
     }
     void hiddenControlsTakeNoKeys()
     {
@@ -676,12 +698,14 @@ private slots:
         QTest::addColumn<QString>("end");
         QTest::addColumn<Qt::Key>("key");
         QTest::addColumn<QSet<Screen>>("shown");
+        // clang-format off
         const QSet<Screen> menu = MenuScreen;
         for (const auto &[name, key] : {std::pair("Enter", Qt::Key_Return), std::pair("keypad Enter", Qt::Key_Enter)}) {
             QTest::addRow("caught, %s", name) << "caught" << key << menu;
             QTest::addRow("gave up, %s", name) << "gave up" << key << menu;
             QTest::addRow("menu, Tab, %s", name) << "" << key << QSet<Screen>{Screen::Settings}; // "Nastavení", after "Nová hra"
         }
+        // clang-format on
     }
     void enterPressesTheFocusedButton()
     {
@@ -717,9 +741,10 @@ private slots:
 
     void buttonsLeadToTheirScreens_data()
     {
-        QTest::addColumn<QString>("from");   // a button that leads to the start screen
+        QTest::addColumn<QString>("from"); // a button that leads to the start screen
         QTest::addColumn<QString>("button");
         QTest::addColumn<QSet<Screen>>("shown");
+        // clang-format off
         const QSet<Screen> menu = MenuScreen;
         QTest::newRow("Nastavení") << "" << "Command2" << QSet<Screen>{Screen::Settings};
         QTest::newRow("Nápověda") << "" << "Command3" << QSet<Screen>{Screen::Help};
@@ -731,6 +756,7 @@ private slots:
         QTest::newRow("gave up back") << "" << "Command16" << menu;
         QTest::newRow("caught back") << "" << "Command17" << menu;
         QTest::newRow("victory back") << "" << "Command18" << menu;
+        // clang-format on
     }
     void buttonsLeadToTheirScreens()
     {
@@ -753,8 +779,10 @@ private slots:
     void quitButtonsEndTheProgram_data()
     {
         QTest::addColumn<QString>("button");
+        // clang-format off
         QTest::newRow("Konec") << "Command5";
         QTest::newRow("Ukončit") << "Command19";
+        // clang-format on
     }
     void quitButtonsEndTheProgram()
     {

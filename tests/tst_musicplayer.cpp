@@ -1,6 +1,6 @@
-#include "musicplayer.h"
-#include "musicfixtures.h"
 #include "musicfile.h"
+#include "musicfixtures.h"
+#include "musicplayer.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -15,11 +15,11 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <new>
+#include <numbers>
 #include <stdexcept>
 #include <utility>
-#include <cmath>
-#include <numbers>
 #include <vector>
 
 #include <sys/stat.h>
@@ -251,6 +251,7 @@ void TestMusicPlayer::playsAndRepeats()
 void TestMusicPlayer::badFilesAreSilent_data()
 {
     QTest::addColumn<QString>("kind");
+    // clang-format off
     QTest::newRow("missing") << "missing";
     QTest::newRow("unreadable") << "unreadable";
     QTest::newRow("parent is a file") << "parentIsFile";
@@ -262,6 +263,7 @@ void TestMusicPlayer::badFilesAreSilent_data()
     QTest::newRow("random bytes") << "random";
     QTest::newRow("header then garbage") << "garbage";
     QTest::newRow("50 MB of notes") << "huge";
+    // clang-format on
 }
 
 void TestMusicPlayer::badFilesAreSilent()
@@ -330,8 +332,10 @@ void TestMusicPlayer::badFilesAreSilent()
 void TestMusicPlayer::silentWithoutSoundFont_data()
 {
     QTest::addColumn<bool>("exists");
+    // clang-format off
     QTest::newRow("missing") << false;
     QTest::newRow("not a SoundFont") << true;
+    // clang-format on
 }
 
 void TestMusicPlayer::silentWithoutSoundFont()
@@ -356,10 +360,12 @@ void TestMusicPlayer::switchesTune_data()
     QTest::addColumn<QString>("first");
     QTest::addColumn<QString>("second");
     QTest::addColumn<double>("expectedHz"); // 0: silence
+    // clang-format off
     QTest::newRow("low to high") << "low.mid" << "high.mid" << HighHz;
     QTest::newRow("high to low") << "high.mid" << "low.mid" << LowHz;
     QTest::newRow("low to missing") << "low.mid" << "missing.mid" << 0.0;
     QTest::newRow("high to no name") << "high.mid" << "" << 0.0;
+    // clang-format on
 }
 
 void TestMusicPlayer::switchesTune()
@@ -392,8 +398,9 @@ void TestMusicPlayer::switchingWhileRendering()
 {
     // The worker swaps tunes while this thread renders, as the sound card's thread does.
     const QDir fixtures(fixturesDir());
-    const QStringList names{fixtures.filePath(QStringLiteral("low.mid")), fixtures.filePath(QStringLiteral("missing.mid")),
-                            tunePath(), fixtures.filePath(QStringLiteral("high.mid"))};
+    const QStringList names{fixtures.filePath(QStringLiteral("low.mid")),
+                            fixtures.filePath(QStringLiteral("missing.mid")), tunePath(),
+                            fixtures.filePath(QStringLiteral("high.mid"))};
     MusicPlayer player(MusicPlayer::Output::Offline, SmallSoundFont);
     QVERIFY(player.waitUntilIdle());
     std::vector<float> period(2 * MusicPlayer::PeriodFrames);
@@ -413,12 +420,14 @@ void TestMusicPlayer::findsNameInAnyCase_data()
     QTest::addColumn<QStringList>("files");
     QTest::addColumn<QString>("asked");
     QTest::addColumn<QString>("expected");
+    // clang-format off
     QTest::newRow("exact") << QStringList{"hudba.mid"} << "hudba.mid" << "hudba.mid";
     QTest::newRow("capital") << QStringList{"hudba.mid"} << "Hudba.mid" << "hudba.mid";
     QTest::newRow("all upper") << QStringList{"hudba.mid"} << "HUDBA.MID" << "hudba.mid";
     QTest::newRow("folder too") << QStringList{"Hudba/hudba.mid"} << "hudba/HUDBA.mid" << "Hudba/hudba.mid";
     QTest::newRow("exact wins") << QStringList{"hudba.mid", "Hudba.mid"} << "Hudba.mid" << "Hudba.mid";
     QTest::newRow("missing stays") << QStringList{"hudba.mid"} << "hudba2.mid" << "hudba2.mid";
+    // clang-format on
 }
 
 void TestMusicPlayer::findsNameInAnyCase()
@@ -489,6 +498,7 @@ void TestMusicPlayer::fromMemorySoundsAsLive_data()
     QTest::addColumn<qint64>("cap");
     QTest::addColumn<double>("seconds");
     QTest::addColumn<bool>("stored");
+    // clang-format off
     // Three passes and a half: two loop points played from memory, and the stretches between.
     QTest::newRow("tail fixture") << "tail" << qint64(MusicPlayer::DefaultMemoryCap) << 5.25 << true;
     // The first pass, the loop point into the second (at 53 s), and most of the second.
@@ -496,6 +506,7 @@ void TestMusicPlayer::fromMemorySoundsAsLive_data()
     // 1.5 s take 192 kB, about 80 kB compressed: longer than this cap already in the first
     // pass, so it goes on being synthesised, and repeats.
     QTest::newRow("longer than the cap") << "tail" << qint64(48 * 1024) << 5.25 << false;
+    // clang-format on
 }
 
 void TestMusicPlayer::fromMemorySoundsAsLive()
@@ -593,6 +604,7 @@ void TestMusicPlayer::failureOnTheWorkerIsSilence_data()
     QTest::addColumn<int>("step");
     QTest::addColumn<QString>("kind");
     QTest::addColumn<bool>("recovers");
+    // clang-format off
     const auto step = [](MusicPlayer::Step s) { return int(s); };
     // The library's set-up failing leaves no synthesizer to try again with.
     QTest::newRow("setting up FluidSynth") << step(MusicPlayer::Step::SetUp) << "length" << false;
@@ -601,6 +613,7 @@ void TestMusicPlayer::failureOnTheWorkerIsSilence_data()
     QTest::newRow("loading the tune, bad_alloc") << step(MusicPlayer::Step::LoadTune) << "alloc" << true;
     QTest::newRow("rendering, length_error") << step(MusicPlayer::Step::Render) << "length" << true;
     QTest::newRow("rendering, bad_alloc") << step(MusicPlayer::Step::Render) << "alloc" << true;
+    // clang-format on
 }
 
 void TestMusicPlayer::failureOnTheWorkerIsSilence()
@@ -724,8 +737,10 @@ void TestMusicPlayer::fileNamesAskedAndPlaying()
 void TestMusicPlayer::specialFilesRefusedAtOnce_data()
 {
     QTest::addColumn<QString>("kind");
+    // clang-format off
     QTest::newRow("FIFO") << "fifo";
     QTest::newRow("device") << "device";
+    // clang-format on
 }
 
 void TestMusicPlayer::specialFilesRefusedAtOnce()

@@ -43,10 +43,7 @@ const Samples &tune()
     return samples;
 }
 
-int16_t sample(double v)
-{
-    return int16_t(std::lrint(std::clamp(v, -32768.0, 32767.0)));
-}
+int16_t sample(double v) { return int16_t(std::lrint(std::clamp(v, -32768.0, 32767.0))); }
 
 Samples signal(const QString &kind, int frames)
 {
@@ -102,8 +99,8 @@ Samples mixed(int frames)
         out[size_t(i) * 2] = noisy ? int16_t(random.bounded(-32768, 32768))
                                    : sample(9000 * std::sin(2 * std::numbers::pi * 220 * t)
                                             + 3000 * std::sin(2 * std::numbers::pi * 1760 * t));
-        out[size_t(i) * 2 + 1] = noisy ? int16_t(random.bounded(-32768, 32768))
-                                       : sample(7000 * std::sin(2 * std::numbers::pi * 330 * t));
+        out[size_t(i) * 2 + 1] =
+            noisy ? int16_t(random.bounded(-32768, 32768)) : sample(7000 * std::sin(2 * std::numbers::pi * 330 * t));
     }
     return out;
 }
@@ -134,6 +131,7 @@ void TestPcmCodec::roundTrip_data()
     QTest::addColumn<QString>("kind");
     QTest::addColumn<int>("frames");
     QTest::addColumn<double>("share"); // of the raw size the blocks may take, past their overhead
+    // clang-format off
     QTest::newRow("silence") << "silence" << Chunk << 0.07; // a bit a sample
     QTest::newRow("one frame") << "sine" << 1 << 1.0;
     QTest::newRow("a block and a frame") << "sine" << Chunk + 1 << 0.45;
@@ -144,6 +142,7 @@ void TestPcmCodec::roundTrip_data()
     QTest::newRow("white noise") << "noise" << 3 * Chunk + 5 << 1.0; // kept as it is
     QTest::newRow("sine sweep") << "sweep" << 8 * Chunk << 0.55;
     QTest::newRow("the game's tune") << "tune" << int(TuneSeconds * Rate) << 0.62;
+    // clang-format on
 }
 
 void TestPcmCodec::roundTrip()
@@ -183,6 +182,7 @@ void TestPcmCodec::queueGivesBackWhatWentIn_data()
     QTest::addColumn<QList<int>>("writes"); // sizes of the pieces, over and over
     QTest::addColumn<QList<int>>("reads");
     QTest::addColumn<bool>("asWritten"); // right behind the writer, or once it is all there
+    // clang-format off
     const QList<int> oddWrites{1, 333, 4095, 7, 8200};
     const QList<int> oddReads{5, 1000, 2, 4097};
     QTest::newRow("once, as written") << 1 << 6 * Chunk + 17 << oddWrites << oddReads << true;
@@ -191,6 +191,7 @@ void TestPcmCodec::queueGivesBackWhatWentIn_data()
     QTest::newRow("three times, after writing") << 3 << 6 * Chunk + 17 << oddWrites << oddReads << false;
     QTest::newRow("three times, whole chunks") << 3 << 4 * Chunk << QList<int>{Chunk} << QList<int>{Chunk} << true;
     QTest::newRow("three times, within a chunk") << 3 << 1000 << QList<int>{100} << QList<int>{77} << true;
+    // clang-format on
 }
 
 void TestPcmCodec::queueGivesBackWhatWentIn()
@@ -261,8 +262,10 @@ void TestPcmCodec::queueGivesBackWhatWentIn()
 void TestPcmCodec::playedOnceIsFreed_data()
 {
     QTest::addColumn<int>("plays");
+    // clang-format off
     QTest::newRow("played once") << 1;
     QTest::newRow("played twice") << 2;
+    // clang-format on
 }
 
 void TestPcmCodec::playedOnceIsFreed()
@@ -300,10 +303,8 @@ void TestPcmCodec::playedOnceIsFreed()
         played += queue.read(piece.data(), 1500);
         const int64_t position = played - (plays - 1) * int64_t(Frames);
         const int64_t held = position <= 0 ? heldFrom(0) : heldFrom(position / Chunk);
-        const QString where = QStringLiteral("after %1 frames: %2 bytes, %3 compressed")
-                                  .arg(played)
-                                  .arg(pcm->bytes())
-                                  .arg(held);
+        const QString where =
+            QStringLiteral("after %1 frames: %2 bytes, %3 compressed").arg(played).arg(pcm->bytes()).arg(held);
         QVERIFY2(pcm->bytes() >= held && pcm->bytes() <= held + slack, qPrintable(where));
         QVERIFY2(last < 0 || position <= 0 || pcm->bytes() <= last, qPrintable(where));
         last = pcm->bytes();

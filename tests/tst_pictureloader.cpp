@@ -104,11 +104,11 @@ private:
         QByteArray fields(13, '\0');
         qToBigEndian(width, fields.data());
         qToBigEndian(height, fields.data() + 4);
-        fields[8] = 8; // bit depth
-        fields[9] = 6; // RGBA
+        fields[8] = 8;                                                      // bit depth
+        fields[9] = 6;                                                      // RGBA
         const QByteArray pixels = qCompress(QByteArray(4096, '\0')).mid(4); // zlib stream without Qt's length
         return QByteArray("\x89PNG\r\n\x1a\n", 8) + pngChunk("IHDR", fields) + pngChunk("IDAT", pixels)
-            + pngChunk("IEND", {});
+               + pngChunk("IEND", {});
     }
 
     // A Windows bitmap header claiming width by height, and no pixels.
@@ -161,6 +161,7 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QSize>("size");
         QTest::addColumn<QColor>("colour");
+        // clang-format off
 
         const QByteArray red16 = encode(solid(16, Qt::red), "ico");
         const QByteArray green48 = encode(solid(48, Qt::green), "ico");
@@ -177,6 +178,7 @@ private slots:
                                    << QColor(Qt::darkRed);
         QTest::newRow("bmp without suffix") << encode(solid(20, Qt::magenta), "bmp") << "picture" << QSize(20, 20)
                                             << QColor(Qt::magenta);
+        // clang-format on
     }
     void readsPictures()
     {
@@ -200,6 +202,7 @@ private slots:
     void rejectsWhatIsNoPicture_data()
     {
         QTest::addColumn<QString>("name");
+        // clang-format off
 
         const QByteArray good = encode(solid(32, Qt::blue), "ico");
         QByteArray garbled = good;
@@ -225,6 +228,7 @@ private slots:
                                  "huge png in icon.ico", "huge bitmap in icon.ico", "folder.ico", "pipe.ico",
                                  "link to pipe.ico", "/dev/zero", "/dev/null", "missing.ico", ""})
             QTest::newRow(*name ? name : "no name") << QString::fromUtf8(name);
+        // clang-format on
     }
     void rejectsWhatIsNoPicture()
     {

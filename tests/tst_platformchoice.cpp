@@ -14,7 +14,8 @@ class TestPlatformChoice : public QObject
     {
         QStringList values;
         for (const char *name : variables)
-            values << (qEnvironmentVariableIsSet(name) ? name + QLatin1Char('=') + qEnvironmentVariable(name) : QString());
+            values << (qEnvironmentVariableIsSet(name) ? name + QLatin1Char('=') + qEnvironmentVariable(name)
+                                                       : QString());
         return values;
     }
 
@@ -38,6 +39,7 @@ private slots:
         QTest::addColumn<QString>("qpaPlatform");
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<QStringList>("expected");
+        // clang-format off
         const QString unset;
         const QString empty = QLatin1String("");
         const QStringList game{"tarvelox"};
@@ -56,6 +58,7 @@ private slots:
         QTest::newRow("-platform chosen") << "wayland-0" << ":1" << unset << chosen << chosen;
         const QStringList chosenLong{"tarvelox", "--platform", "wayland"};
         QTest::newRow("--platform chosen") << "wayland-0" << ":1" << unset << chosenLong << chosenLong;
+        // clang-format on
     }
     void argumentsForQt()
     {

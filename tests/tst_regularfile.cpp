@@ -48,9 +48,11 @@ private slots:
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QByteArray>("bytes");
+        // clang-format off
         QTest::newRow("file") << path("tune.mid") << QByteArray("MThd");
         QTest::newRow("the largest allowed") << path("largest.mid") << QByteArray(MaxBytes, 'x');
         QTest::newRow("link to a file") << path("link to tune.mid") << QByteArray("MThd");
+        // clang-format on
     }
     void readsARegularFile()
     {
@@ -68,6 +70,7 @@ private slots:
     void refusedAtOnce_data()
     {
         QTest::addColumn<QString>("name");
+        // clang-format off
         QTest::newRow("no name") << QString();
         QTest::newRow("missing") << path("missing.mid");
         QTest::newRow("empty") << path("empty.mid");
@@ -77,6 +80,7 @@ private slots:
         QTest::newRow("link to the pipe") << path("link to pipe.mid");
         QTest::newRow("device without end") << QStringLiteral("/dev/zero");
         QTest::newRow("device read as empty") << QStringLiteral("/dev/null");
+        // clang-format on
     }
     void refusedAtOnce()
     {

@@ -2,9 +2,9 @@
 #include "chase.h"
 #include "eventtick.h"
 #include "mainwindow.h"
-#include "musicplayer.h"
 #include "musicabout.h"
 #include "musicfixtures.h"
+#include "musicplayer.h"
 #include "panel.h"
 #include "settingspanel.h"
 #include "syscolors.h"
@@ -68,7 +68,6 @@ private:
         return window.settings->widgets().colourSwatch->palette().color(QPalette::Window);
     }
     static QLineEdit *tuneFile(MainWindow &window) { return window.settings->widgets().tuneFile; }
-
 
     // Clicks the button and lets act handle the modal dialog it opens; a
     // dialog that act leaves open is rejected, so a failing check cannot hang.
@@ -134,7 +133,8 @@ private:
 
     // What a picture button shows, found in its pixels: the caption is the
     // lowest run of rows unlike the face, the picture everything above it.
-    struct Drawn {
+    struct Drawn
+    {
         int captionBottom = -1; // rows from the button's top
         QRect picture;
     };
@@ -379,7 +379,8 @@ private slots:
         const QString midi = QDir(qEnvironmentVariable("TARVELOX_FIXTURES")).absoluteFilePath("high.mid");
         QVERIFY(QFile::exists(midi));
 
-        QCOMPARE(chooseFile(form, &SettingsPanel::Widgets::chooseTune, midi, false), QStringList{"Sekvence MIDI (*.mid)"});
+        QCOMPARE(chooseFile(form, &SettingsPanel::Widgets::chooseTune, midi, false),
+                 QStringList{"Sekvence MIDI (*.mid)"});
         QCOMPARE(tuneFile(form)->text(), QStringLiteral("Hudba.mid"));
         QCOMPARE(chooseFile(form, &SettingsPanel::Widgets::chooseTune, midi), QStringList{"Sekvence MIDI (*.mid)"});
         QCOMPARE(tuneFile(form)->text(), midi);
@@ -393,6 +394,7 @@ private slots:
         QTest::addColumn<QString>("file");
         QTest::addColumn<bool>("ok");
         QTest::addColumn<bool>("changes");
+        // clang-format off
         const Control policeman = &SettingsPanel::Widgets::policemanPicture;
         const Control thief = &SettingsPanel::Widgets::thiefPicture;
         for (const auto &[name, chosen, other] : {std::tuple{"policeman", policeman, thief}, {"thief", thief, policeman}}) {
@@ -401,6 +403,7 @@ private slots:
             QTest::addRow("%s broken file", name) << chosen << other << brokenFile << true << false;
             QTest::addRow("%s missing file", name) << chosen << other << dir.filePath("není.ico") << true << false;
         }
+        // clang-format on
     }
     void pictureDialogs()
     {
@@ -426,11 +429,13 @@ private slots:
     {
         QTest::addColumn<QSize>("policeman"); // an empty size keeps the default picture
         QTest::addColumn<QSize>("thief");
+        // clang-format off
         QTest::addRow("defaults") << QSize() << QSize();
         QTest::addRow("wide policeman") << QSize(48, 20) << QSize(32, 32);
         QTest::addRow("small and tall") << QSize(16, 16) << QSize(10, 40);
         QTest::addRow("tiny and flat") << QSize(4, 3) << QSize(30, 8);
         QTest::addRow("larger than the buttons") << QSize(200, 150) << QSize(90, 90);
+        // clang-format on
     }
     void captionsLineUpForAnyPictures()
     {
@@ -444,7 +449,8 @@ private slots:
                 return;
             QImage image(size, QImage::Format_ARGB32);
             image.fill(colour);
-            const QString file = dir.filePath(QStringLiteral("%1-%2x%3.ico").arg(name).arg(size.width()).arg(size.height()));
+            const QString file =
+                dir.filePath(QStringLiteral("%1-%2x%3.ico").arg(name).arg(size.width()).arg(size.height()));
             QVERIFY(QImageWriter(file, "png").write(image));
             chooseFile(form, control, file);
             QCOMPARE(pictureOf(form, control).size(), size);
@@ -464,7 +470,8 @@ private slots:
         QCOMPARE(drawnOn(controls.restoreDefaults).captionBottom, police.captionBottom);
         // "Zpět" on the help screen keeps its caption as far from its bottom edge.
         QAbstractButton *back = form.buttons.helpBack;
-        QCOMPARE(back->height() - drawnOn(back).captionBottom, controls.policemanPicture->height() - police.captionBottom);
+        QCOMPARE(back->height() - drawnOn(back).captionBottom,
+                 controls.policemanPicture->height() - police.captionBottom);
 
         // Pictures of different heights, each centred in the same space above its caption, clear of it.
         if (policeman.isEmpty())
@@ -476,7 +483,8 @@ private slots:
         }
         QVERIFY2(qAbs(police.picture.center().y() - thiefs.picture.center().y()) <= 1,
                  qPrintable(QStringLiteral("pictures centred at y %1 and %2")
-                                .arg(police.picture.center().y()).arg(thiefs.picture.center().y())));
+                                .arg(police.picture.center().y())
+                                .arg(thiefs.picture.center().y())));
     }
 
     void saveAppliesEverythingAndTheNewGameShowsIt()
@@ -486,7 +494,8 @@ private slots:
         openSettings(form);
         // A plain path: nothing in it may run, however it looks.
         const QString marker = dir.filePath(QStringLiteral("ran"));
-        const QString music = dir.filePath(QStringLiteral("Píseň č. 1; touch %1 $(touch %1) & `touch %1`.mid").arg(marker));
+        const QString music =
+            dir.filePath(QStringLiteral("Píseň č. 1; touch %1 $(touch %1) & `touch %1`.mid").arg(marker));
         chooseColour(form, QColor(0, 0, 255));
         chooseFile(form, &SettingsPanel::Widgets::policemanPicture, policemanFile);
         chooseFile(form, &SettingsPanel::Widgets::thiefPicture, thiefFile);

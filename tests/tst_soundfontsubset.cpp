@@ -92,11 +92,13 @@ void TestSoundFontSubset::soundsAsTheWholeFont_data()
 {
     QTest::addColumn<QByteArray>("midi");
     QTest::addColumn<double>("seconds");
+    // clang-format off
     // Two passes and the loop point: notes hang over it, reverb and chorus run on.
     QTest::newRow("game tune") << readAll(tunePath()) << 110.0;
     QTest::newRow("another kit, programs") << kitAndPrograms() << 4.0;
     QTest::newRow("bank the font lacks") << missingBank() << 4.0;
     QTest::newRow("system exclusive") << systemExclusive() << 4.0;
+    // clang-format on
 }
 
 void TestSoundFontSubset::soundsAsTheWholeFont()
@@ -126,11 +128,13 @@ void TestSoundFontSubset::soundsAsTheWholeFont()
 void TestSoundFontSubset::fontsThatCannotBeCutAreRefused_data()
 {
     QTest::addColumn<QString>("kind");
+    // clang-format off
     QTest::newRow("missing") << "missing";
     QTest::newRow("not a SoundFont") << "midi";
     QTest::newRow("cut short") << "short";
     QTest::newRow("compressed samples (version 3)") << "version3";
     QTest::newRow("a pipe") << "fifo";
+    // clang-format on
 }
 
 void TestSoundFontSubset::fontsThatCannotBeCutAreRefused()
@@ -189,6 +193,7 @@ QByteArray renamed(QByteArray font, const char *from, const char *to)
 void TestSoundFontSubset::damagedFontsAreLoadedWhole_data()
 {
     QTest::addColumn<QByteArray>("font");
+    // clang-format off
     const TinyFont good = TinyFont::make();
     const QByteArray bytes = good.bytes();
     QTest::newRow("LIST pdta of 2 bytes") << shortList(bytes, "pdta", 2);
@@ -217,6 +222,7 @@ void TestSoundFontSubset::damagedFontsAreLoadedWhole_data()
     f = good;
     f.version = 3;
     QTest::newRow("version 3") << f.bytes();
+    // clang-format on
 }
 
 // What cannot be cut as it is or would not sound the same is loaded whole: never an end of the game.
@@ -236,6 +242,7 @@ void TestSoundFontSubset::damagedFontsAreLoadedWhole()
 void TestSoundFontSubset::oddFontsSoundAsTheWhole_data()
 {
     QTest::addColumn<QByteArray>("font");
+    // clang-format off
     const TinyFont good = TinyFont::make();
     QTest::newRow("the tiny font") << good.bytes();
     // The format ignores what follows a zone's instrument or sample: a bad index there is no index.
@@ -262,6 +269,7 @@ void TestSoundFontSubset::oddFontsSoundAsTheWhole_data()
     f = good;
     f.instruments[0].zones.append({{TinyFont::pan(-50)}, {}});
     QTest::newRow("a second global zone") << f.bytes();
+    // clang-format on
 }
 
 void TestSoundFontSubset::oddFontsSoundAsTheWhole()
@@ -308,7 +316,9 @@ void TestSoundFontSubset::overlappingSamplesAreLoadedWhole()
     const auto needs = TuneInstruments::scan(tinyTune());
     QVERIFY(needs);
     const std::unique_ptr<SoundFontSubset> subset = SoundFontSubset::make(path, *needs);
-    QVERIFY2(!subset, qPrintable(QStringLiteral("a cut of %1 bytes from %2").arg(subset ? subset->size() : 0).arg(f.bytes().size())));
+    QVERIFY2(
+        !subset,
+        qPrintable(QStringLiteral("a cut of %1 bytes from %2").arg(subset ? subset->size() : 0).arg(f.bytes().size())));
 }
 
 void TestSoundFontSubset::playerLoadsOnlyWhatTheTunePlays()

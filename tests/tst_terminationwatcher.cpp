@@ -50,9 +50,11 @@ private slots:
     void signalEndsTheLoop_data()
     {
         QTest::addColumn<int>("signal");
+        // clang-format off
         QTest::newRow("SIGTERM") << int(SIGTERM);
         QTest::newRow("SIGINT") << int(SIGINT);
         QTest::newRow("SIGHUP") << int(SIGHUP);
+        // clang-format on
     }
     void signalEndsTheLoop()
     {
@@ -96,9 +98,7 @@ private slots:
         TerminationWatcher::holdSignals();
         ::raise(signal); // not held, it would end this test
         bool heldOnThread = false;
-        std::thread([&heldOnThread] {
-            heldOnThread = held(SIGTERM) && held(SIGINT) && held(SIGHUP);
-        }).join();
+        std::thread([&heldOnThread] { heldOnThread = held(SIGTERM) && held(SIGINT) && held(SIGHUP); }).join();
         QVERIFY(heldOnThread);
         {
             const TerminationWatcher watcher;

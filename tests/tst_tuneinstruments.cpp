@@ -20,16 +20,10 @@ namespace {
 const QString Font = QStringLiteral("/usr/share/sounds/sf2/TimGM6mb.sf2");
 const QByteArray EndOfTrack("\x00\xff\x2f\x00", 4);
 
-QByteArray bytes(const char *data, size_t size)
-{
-    return QByteArray(data, qsizetype(size));
-}
+QByteArray bytes(const char *data, size_t size) { return QByteArray(data, qsizetype(size)); }
 #define B(literal) bytes(literal, sizeof(literal) - 1)
 
-QByteArray tune(const QByteArray &events)
-{
-    return midiHeader(1) + trackChunk(events + EndOfTrack);
-}
+QByteArray tune(const QByteArray &events) { return midiHeader(1) + trackChunk(events + EndOfTrack); }
 
 QByteArray vlq(quint32 n)
 {
@@ -96,7 +90,8 @@ QByteArray endless()
 bool fluidSynthAtLeast(int major, int minor)
 {
     const FluidLibrary *fl = FluidLibrary::get();
-    const QVersionNumber version = fl ? QVersionNumber::fromString(QString::fromLatin1(fl->fluid_version_str())) : QVersionNumber();
+    const QVersionNumber version =
+        fl ? QVersionNumber::fromString(QString::fromLatin1(fl->fluid_version_str())) : QVersionNumber();
     return version >= QVersionNumber(major, minor);
 }
 
@@ -133,9 +128,11 @@ private slots:
 void TestTuneInstruments::soundsAsTheWholeFont_data()
 {
     QTest::addColumn<QByteArray>("midi");
+    // clang-format off
     QTest::newRow("header length not 6") << longHeader();
     QTest::newRow("running status after a meta event") << runningStatusAfterMeta();
     QTest::newRow("running status after system exclusive") << runningStatusAfterSysex();
+    // clang-format on
 }
 
 // Tunes that a reader of the bytes of our own read otherwise than FluidSynth: the cut
@@ -166,6 +163,7 @@ void TestTuneInstruments::scansWhatATuneNeeds_data()
     QTest::addColumn<QByteArray>("midi");
     QTest::addColumn<QStringList>("needed"); // bank:program:key
     QTest::addColumn<QStringList>("notNeeded");
+    // clang-format off
     QTest::newRow("programs and drums")
         << kitAndPrograms() << QStringList{"128:16:36", "128:16:38", "128:0:38", "0:40:60", "0:40:72", "0:0:48", "0:0:60"}
         << QStringList{"128:16:60", "0:40:48", "0:16:36", "8:40:60", "128:40:60", "0:1:60", "0:0:36"};
@@ -196,6 +194,7 @@ void TestTuneInstruments::scansWhatATuneNeeds_data()
     // FluidSynth takes the data byte for one.
     QTest::newRow("a status where data belongs") << tune(B("\x00\x90\x3c\x90")) << QStringList{"0:0:60"}
                                                  << QStringList{"0:0:16"};
+    // clang-format on
 }
 
 void TestTuneInstruments::scansWhatATuneNeeds()
@@ -219,6 +218,7 @@ void TestTuneInstruments::scansWhatATuneNeeds()
 void TestTuneInstruments::unreadableTunesGetNoAnswer_data()
 {
     QTest::addColumn<QByteArray>("midi");
+    // clang-format off
     const QByteArray good = kitAndPrograms();
     QTest::newRow("empty") << QByteArray();
     QTest::newRow("header alone, 8 bytes") << B("MThd\0\0\0\6");
@@ -233,6 +233,7 @@ void TestTuneInstruments::unreadableTunesGetNoAnswer_data()
     QTest::newRow("a chunk before the track") << midiHeader(1) + trackChunk(Piano).replace(0, 4, "Junk")
                                                      + trackChunk(Guitar + EndOfTrack);
     QTest::newRow("SMPTE time") << B("MThd\0\0\0\6\0\1\0\1\xe7\x28") + trackChunk(Guitar + EndOfTrack);
+    // clang-format on
 }
 
 void TestTuneInstruments::unreadableTunesGetNoAnswer()
@@ -252,7 +253,8 @@ void TestTuneInstruments::aLongTuneGetsNoAnswerInTime()
     QCOMPARE_LT(timer.elapsed(), 2 * TuneWalk::Deadline.count());
     // The same tune without its silence is walked to the end.
     QCOMPARE(TuneWalk::walk(tune(Guitar), [](const TuneWalk::Event &) {}), TuneWalk::Result::Finished);
-    QCOMPARE(TuneWalk::walk(midi, [](const TuneWalk::Event &) {}, std::chrono::milliseconds(20)),
+    QCOMPARE(TuneWalk::walk(
+                 midi, [](const TuneWalk::Event &) {}, std::chrono::milliseconds(20)),
              TuneWalk::Result::TimedOut);
 }
 
@@ -260,6 +262,7 @@ void TestTuneInstruments::fileCheckReadsWhereFluidSynthReads_data()
 {
     QTest::addColumn<QByteArray>("midi");
     QTest::addColumn<bool>("complete");
+    // clang-format off
     QTest::newRow("a tune") << tune(Guitar) << true;
     QTest::newRow("header alone, 8 bytes") << B("MThd\0\0\0\6") << false;
     QTest::newRow("header alone, 14 bytes") << midiHeader(1) << false;
@@ -273,6 +276,7 @@ void TestTuneInstruments::fileCheckReadsWhereFluidSynthReads_data()
     QTest::newRow("format 0xf8ff") << B("MThd\0\0\0\6\xf8\xff\0\1\1\xe0") + trackChunk(Guitar + EndOfTrack) << false;
     QTest::newRow("format 2") << B("MThd\0\0\0\6\0\2\0\1\1\xe0") + trackChunk(Guitar + EndOfTrack) << false;
     QTest::newRow("format 1") << B("MThd\0\0\0\6\0\1\0\1\1\xe0") + trackChunk(Guitar + EndOfTrack) << true;
+    // clang-format on
 }
 
 void TestTuneInstruments::fileCheckReadsWhereFluidSynthReads()
@@ -283,9 +287,8 @@ void TestTuneInstruments::fileCheckReadsWhereFluidSynthReads()
     QCOMPARE(MusicFile::isCompleteMidi(exact.bytes()), complete);
     // What passes, FluidSynth plays: its notes come through.
     bool noteOn = false;
-    const TuneWalk::Result walked = TuneWalk::walk(midi, [&](const TuneWalk::Event &event) {
-        noteOn = noteOn || event.type == TuneWalk::Event::NoteOn;
-    });
+    const TuneWalk::Result walked = TuneWalk::walk(
+        midi, [&](const TuneWalk::Event &event) { noteOn = noteOn || event.type == TuneWalk::Event::NoteOn; });
     QCOMPARE(walked, TuneWalk::Result::Finished);
     if (complete)
         QVERIFY(noteOn);

@@ -87,8 +87,7 @@ QPainterPath starPath(double cx, double cy, double rOut, double rIn, int points 
     return path;
 }
 
-void fillOutlined(QPainter &p, const QPainterPath &path, const QBrush &brush, const QColor &outline,
-                  double width)
+void fillOutlined(QPainter &p, const QPainterPath &path, const QBrush &brush, const QColor &outline, double width)
 {
     p.setBrush(brush);
     if (width > 0)
@@ -126,7 +125,8 @@ QLinearGradient hGrad3(double x0, double x1, const QColor &edge, const QColor &m
 // ---------------------------------------------------------------- stroke font
 // Centre lines of letters, cap height 10 units, x-height from y = 3.
 
-struct Glyph {
+struct Glyph
+{
     QPainterPath path;
     double width;
 };
@@ -137,43 +137,126 @@ Glyph glyph(char ch)
     double w = 5;
     switch (ch) {
     case 'T':
-        p.moveTo(0, 0.3); p.lineTo(6.4, 0.3); p.moveTo(3.2, 0.3); p.lineTo(3.2, 10); w = 6.4; break;
+        p.moveTo(0, 0.3);
+        p.lineTo(6.4, 0.3);
+        p.moveTo(3.2, 0.3);
+        p.lineTo(3.2, 10);
+        w = 6.4;
+        break;
     case 'a':
-        p.addEllipse(QRectF(0, 3, 4.7, 7)); p.moveTo(4.7, 3.6); p.lineTo(4.7, 10); w = 4.7; break;
+        p.addEllipse(QRectF(0, 3, 4.7, 7));
+        p.moveTo(4.7, 3.6);
+        p.lineTo(4.7, 10);
+        w = 4.7;
+        break;
     case 'r':
-        p.moveTo(0, 3); p.lineTo(0, 10); p.moveTo(0, 6.6); p.cubicTo(0, 4.0, 1.8, 3.0, 3.9, 3.3); w = 3.9; break;
+        p.moveTo(0, 3);
+        p.lineTo(0, 10);
+        p.moveTo(0, 6.6);
+        p.cubicTo(0, 4.0, 1.8, 3.0, 3.9, 3.3);
+        w = 3.9;
+        break;
     case 'v':
-        p.moveTo(0, 3); p.lineTo(2.5, 10); p.lineTo(5, 3); w = 5; break;
+        p.moveTo(0, 3);
+        p.lineTo(2.5, 10);
+        p.lineTo(5, 3);
+        w = 5;
+        break;
     case 'e':
-        p.moveTo(0.1, 6.5); p.lineTo(5, 6.5); p.arcTo(QRectF(0, 3, 5, 7), 0, 305); w = 5; break;
+        p.moveTo(0.1, 6.5);
+        p.lineTo(5, 6.5);
+        p.arcTo(QRectF(0, 3, 5, 7), 0, 305);
+        w = 5;
+        break;
     case 'l':
-        p.moveTo(0, 0); p.lineTo(0, 8.6); p.quadTo(0, 10, 1.4, 10); w = 1.4; break;
+        p.moveTo(0, 0);
+        p.lineTo(0, 8.6);
+        p.quadTo(0, 10, 1.4, 10);
+        w = 1.4;
+        break;
     case 'o':
-        p.addEllipse(QRectF(0, 3, 5, 7)); w = 5; break;
+        p.addEllipse(QRectF(0, 3, 5, 7));
+        w = 5;
+        break;
     case 'x':
-        p.moveTo(0, 3); p.lineTo(5, 10); p.moveTo(5, 3); p.lineTo(0, 10); w = 5; break;
+        p.moveTo(0, 3);
+        p.lineTo(5, 10);
+        p.moveTo(5, 3);
+        p.lineTo(0, 10);
+        w = 5;
+        break;
     case '1':
-        p.moveTo(0.2, 2.4); p.lineTo(2.4, 0); p.lineTo(2.4, 10); p.moveTo(0.4, 10); p.lineTo(4.4, 10); w = 4.4; break;
+        p.moveTo(0.2, 2.4);
+        p.lineTo(2.4, 0);
+        p.lineTo(2.4, 10);
+        p.moveTo(0.4, 10);
+        p.lineTo(4.4, 10);
+        w = 4.4;
+        break;
     case 'O':
-        p.addEllipse(QRectF(0, 0, 6, 10)); w = 6; break;
+        p.addEllipse(QRectF(0, 0, 6, 10));
+        w = 6;
+        break;
     case 'N':
-        p.moveTo(0, 10); p.lineTo(0, 0); p.lineTo(5.5, 10); p.lineTo(5.5, 0); w = 5.5; break;
+        p.moveTo(0, 10);
+        p.lineTo(0, 0);
+        p.lineTo(5.5, 10);
+        p.lineTo(5.5, 0);
+        w = 5.5;
+        break;
     case 'E':
-        p.moveTo(4.5, 0); p.lineTo(0, 0); p.lineTo(0, 10); p.lineTo(4.5, 10); p.moveTo(0, 5); p.lineTo(3.8, 5); w = 4.5; break;
+        p.moveTo(4.5, 0);
+        p.lineTo(0, 0);
+        p.lineTo(0, 10);
+        p.lineTo(4.5, 10);
+        p.moveTo(0, 5);
+        p.lineTo(3.8, 5);
+        w = 4.5;
+        break;
     case 'D':
-        p.moveTo(0, 0); p.lineTo(0, 10); p.lineTo(2, 10); p.cubicTo(6.4, 10, 6.4, 0, 2, 0); p.closeSubpath(); w = 5.3; break;
+        p.moveTo(0, 0);
+        p.lineTo(0, 10);
+        p.lineTo(2, 10);
+        p.cubicTo(6.4, 10, 6.4, 0, 2, 0);
+        p.closeSubpath();
+        w = 5.3;
+        break;
     case 'L':
-        p.moveTo(0, 0); p.lineTo(0, 10); p.lineTo(4.4, 10); w = 4.4; break;
+        p.moveTo(0, 0);
+        p.lineTo(0, 10);
+        p.lineTo(4.4, 10);
+        w = 4.4;
+        break;
     case 'A':
-        p.moveTo(0, 10); p.lineTo(2.8, 0); p.lineTo(5.6, 10); p.moveTo(1.0, 6.6); p.lineTo(4.6, 6.6); w = 5.6; break;
+        p.moveTo(0, 10);
+        p.lineTo(2.8, 0);
+        p.lineTo(5.6, 10);
+        p.moveTo(1.0, 6.6);
+        p.lineTo(4.6, 6.6);
+        w = 5.6;
+        break;
     case 'R':
-        p.moveTo(0, 10); p.lineTo(0, 0); p.lineTo(2.6, 0); p.cubicTo(5.6, 0, 5.6, 5.4, 2.6, 5.4); p.lineTo(0, 5.4);
-        p.moveTo(2.4, 5.4); p.lineTo(5, 10); w = 5; break;
+        p.moveTo(0, 10);
+        p.lineTo(0, 0);
+        p.lineTo(2.6, 0);
+        p.cubicTo(5.6, 0, 5.6, 5.4, 2.6, 5.4);
+        p.lineTo(0, 5.4);
+        p.moveTo(2.4, 5.4);
+        p.lineTo(5, 10);
+        w = 5;
+        break;
     case '$':
-        p.moveTo(4.3, 2.0); p.cubicTo(3.4, 0.4, 0.2, 0.5, 0.3, 2.8); p.cubicTo(0.4, 5.0, 4.5, 4.8, 4.6, 7.3);
-        p.cubicTo(4.7, 9.8, 1.0, 9.9, 0.2, 8.1); p.moveTo(2.4, -1.0); p.lineTo(2.4, 11.0); w = 4.6; break;
+        p.moveTo(4.3, 2.0);
+        p.cubicTo(3.4, 0.4, 0.2, 0.5, 0.3, 2.8);
+        p.cubicTo(0.4, 5.0, 4.5, 4.8, 4.6, 7.3);
+        p.cubicTo(4.7, 9.8, 1.0, 9.9, 0.2, 8.1);
+        p.moveTo(2.4, -1.0);
+        p.lineTo(2.4, 11.0);
+        w = 4.6;
+        break;
     case ' ':
-        w = 2.5; break;
+        w = 2.5;
+        break;
     default:
         break;
     }
@@ -213,18 +296,19 @@ QPainterPath fitPath(const QPainterPath &path, const QRectF &box)
 
 // ---------------------------------------------------------------- coins
 
-struct CoinStyle {
+struct CoinStyle
+{
     QColor light, mid, dark, rim, outline, ring;
 };
 
-const CoinStyle kGold{QColor("#fff4a8"), QColor("#f5c518"), QColor("#c98e00"), QColor("#a86e00"),
-                      QColor("#5a3600"), QColor("#c08400")};
-const CoinStyle kSilver{QColor("#ffffff"), QColor("#d4d6dc"), QColor("#9a9ca6"), QColor("#80828c"),
-                        QColor("#3c3e46"), QColor("#9496a0")};
+const CoinStyle kGold{QColor("#fff4a8"), QColor("#f5c518"), QColor("#c98e00"),
+                      QColor("#a86e00"), QColor("#5a3600"), QColor("#c08400")};
+const CoinStyle kSilver{QColor("#ffffff"), QColor("#d4d6dc"), QColor("#9a9ca6"),
+                        QColor("#80828c"), QColor("#3c3e46"), QColor("#9496a0")};
 
 // A coin lying flat, seen from above at an angle: top face centre (cx, cy).
-void flatCoin(QPainter &p, double cx, double cy, double rx, double ry, double t, double pen,
-              const CoinStyle &s, bool ring = true)
+void flatCoin(QPainter &p, double cx, double cy, double rx, double ry, double t, double pen, const CoinStyle &s,
+              bool ring = true)
 {
     QPainterPath band;
     band.moveTo(cx - rx, cy);
@@ -245,8 +329,8 @@ void flatCoin(QPainter &p, double cx, double cy, double rx, double ry, double t,
 }
 
 // A coin standing up, showing its face with an embossed star.
-void uprightCoin(QPainter &p, double cx, double cy, double rx, double ry, double edge, double pen,
-                 const CoinStyle &s, bool withStar = true, double starScale = 1.0)
+void uprightCoin(QPainter &p, double cx, double cy, double rx, double ry, double edge, double pen, const CoinStyle &s,
+                 bool withStar = true, double starScale = 1.0)
 {
     fillOutlined(p, ellipsePath(cx - edge, cy, rx, ry), hGrad3(cx - edge - rx, cx - edge + rx, s.rim, s.dark),
                  s.outline, pen);
@@ -259,7 +343,8 @@ void uprightCoin(QPainter &p, double cx, double cy, double rx, double ry, double
     if (withStar) {
         const double ro = rx * 0.5 * starScale, ri = rx * 0.21 * starScale;
         fillOutlined(p, starPath(cx + rx * 0.03, cy + ry * 0.04, ro, ri), s.ring, s.ring, 0);
-        fillOutlined(p, starPath(cx - rx * 0.03, cy - ry * 0.02, ro, ri), s.light, s.rim, starScale > 1 ? pen * 0.7 : 0);
+        fillOutlined(p, starPath(cx - rx * 0.03, cy - ry * 0.02, ro, ri), s.light, s.rim,
+                     starScale > 1 ? pen * 0.7 : 0);
     }
 }
 
@@ -300,8 +385,8 @@ void policemanIcon(QPainter &p)
     fillOutlined(p, torso, vGrad(22, 32, QColor("#3f72e8"), QColor("#1a3c9c")), navy, 1.0);
     // shirt collar and tie
     fillOutlined(p, polyPath({{12.2, 22}, {19.8, 22}, {16, 27.5}}), QColor("#bcd6ff"), navy, 0.6);
-    fillOutlined(p, polyPath({{15.1, 24.2}, {16.9, 24.2}, {17.3, 31.5}, {16, 32.5}, {14.7, 31.5}}),
-                 QColor("#0e1f5c"), navy, 0.0);
+    fillOutlined(p, polyPath({{15.1, 24.2}, {16.9, 24.2}, {17.3, 31.5}, {16, 32.5}, {14.7, 31.5}}), QColor("#0e1f5c"),
+                 navy, 0.0);
     // badge on the chest and shoulder boards
     fillOutlined(p, starPath(23.2, 26.6, 2.6, 1.15), QColor("#ffd426"), QColor("#7a5a00"), 0.5);
     strokeLine(p, polyPath({{5.5, 24.6}, {10, 23.2}}, false), QColor("#ffd426"), 1.0);
@@ -329,7 +414,11 @@ void policemanIcon(QPainter &p)
     crown.lineTo(22.8, 10.6);
     crown.closeSubpath();
     fillOutlined(p, crown, vGrad(3, 10.6, QColor("#4a80f0"), QColor("#1c45b0")), navy, 0.9);
-    fillOutlined(p, QPainterPath([] { QPainterPath r; r.addRect(QRectF(9.0, 9.4, 14.0, 2.8)); return r; }()),
+    fillOutlined(p, QPainterPath([] {
+                     QPainterPath r;
+                     r.addRect(QRectF(9.0, 9.4, 14.0, 2.8));
+                     return r;
+                 }()),
                  QColor("#0c1d5a"), navy, 0.6);
     QPainterPath visor;
     visor.moveTo(8.4, 12.0);
@@ -371,7 +460,11 @@ void thiefIcon(QPainter &p)
     p.save();
     p.setClipPath(torso);
     for (double y = 23.2; y < 33; y += 3.2)
-        fillOutlined(p, QPainterPath([y] { QPainterPath r; r.addRect(QRectF(0, y, 32, 1.6)); return r; }()),
+        fillOutlined(p, QPainterPath([y] {
+                         QPainterPath r;
+                         r.addRect(QRectF(0, y, 32, 1.6));
+                         return r;
+                     }()),
                      QColor("#1a1a1a"), line, 0);
     p.restore();
     strokeLine(p, torso, line, 0.8);
@@ -395,8 +488,8 @@ void thiefIcon(QPainter &p)
     mask.cubicTo(13, 16.0, 11, 17.8, 7.0, 16.6);
     mask.closeSubpath();
     fillOutlined(p, mask, QColor("#050505"), QColor("#050505"), 0.6);
-    fillOutlined(p, polyPath({{20.6, 13.6}, {24.6, 11.8}, {23.4, 14.6}, {24.8, 17.2}, {20.6, 15.8}}),
-                 QColor("#101010"), QColor("#505050"), 0.5);
+    fillOutlined(p, polyPath({{20.6, 13.6}, {24.6, 11.8}, {23.4, 14.6}, {24.8, 17.2}, {20.6, 15.8}}), QColor("#101010"),
+                 QColor("#505050"), 0.5);
     fillOutlined(p, ellipsePath(11.4, 14.6, 1.7, 1.2), QColor("#ffffff"), Qt::black, 0);
     fillOutlined(p, ellipsePath(16.6, 14.6, 1.7, 1.2), QColor("#ffffff"), Qt::black, 0);
     fillOutlined(p, ellipsePath(12.0, 14.7, 0.75, 0.8), QColor("#000000"), Qt::black, 0);
@@ -407,7 +500,11 @@ void thiefIcon(QPainter &p)
     cap.cubicTo(6.8, 3.0, 21.2, 3.0, 20.6, 12.2);
     cap.closeSubpath();
     fillOutlined(p, cap, vGrad(4, 12, QColor("#5a5a5a"), QColor("#2a2a2a")), line, 0.8);
-    fillOutlined(p, QPainterPath([] { QPainterPath r; r.addRoundedRect(QRectF(6.6, 10.0, 14.8, 3.0), 1.2, 1.2); return r; }()),
+    fillOutlined(p, QPainterPath([] {
+                     QPainterPath r;
+                     r.addRoundedRect(QRectF(6.6, 10.0, 14.8, 3.0), 1.2, 1.2);
+                     return r;
+                 }()),
                  QColor("#3c3c3c"), line, 0.7);
     for (double x = 9.0; x < 20; x += 2.4)
         strokeLine(p, polyPath({{x, 10.6}, {x, 12.4}}, false), QColor("#707070"), 0.6);
@@ -422,8 +519,14 @@ void banknote(QPainter &p, double cx, double cy, double w, double h, double angl
     QPainterPath note;
     note.addRect(QRectF(-w / 2, -h / 2, w, h));
     fillOutlined(p, note, vGrad(-h / 2, h / 2, QColor("#8fdc74"), QColor("#4fa444")), QColor("#123f18"), pen);
-    strokeLine(p, [&] { QPainterPath r; r.addRect(QRectF(-w / 2 + 2, -h / 2 + 2, w - 4, h - 4)); return r; }(),
-               QColor("#2a7a30"), pen * 0.8);
+    strokeLine(
+        p,
+        [&] {
+            QPainterPath r;
+            r.addRect(QRectF(-w / 2 + 2, -h / 2 + 2, w - 4, h - 4));
+            return r;
+        }(),
+        QColor("#2a7a30"), pen * 0.8);
     fillOutlined(p, ellipsePath(0, 0, h * 0.26, h * 0.32), QColor("#2a7a30"), QColor("#2a7a30"), 0);
     fillOutlined(p, ellipsePath(0, 0, h * 0.13, h * 0.17), QColor("#b6ecA0"), QColor("#b6eca0"), 0);
     p.restore();
@@ -456,10 +559,10 @@ void menuPoliceman(QPainter &p)
     const QColor navy("#0a1a4a"), blue1("#3a6ee6"), blue2("#1a3a98"), skin("#f5c48e"), skinLine("#8a5224");
     const QColor gold("#ffd426"), goldLine("#7a5a00");
     // legs and shoes
-    fillOutlined(p, polyPath({{47, 90}, {64, 90}, {63.5, 114}, {49, 114}}), vGrad(90, 114, QColor("#213a88"), QColor("#101e50")),
-                 QColor("#3a5ab8"), 1.2);
-    fillOutlined(p, polyPath({{66, 90}, {83, 90}, {81, 114}, {66.5, 114}}), vGrad(90, 114, QColor("#213a88"), QColor("#101e50")),
-                 QColor("#3a5ab8"), 1.2);
+    fillOutlined(p, polyPath({{47, 90}, {64, 90}, {63.5, 114}, {49, 114}}),
+                 vGrad(90, 114, QColor("#213a88"), QColor("#101e50")), QColor("#3a5ab8"), 1.2);
+    fillOutlined(p, polyPath({{66, 90}, {83, 90}, {81, 114}, {66.5, 114}}),
+                 vGrad(90, 114, QColor("#213a88"), QColor("#101e50")), QColor("#3a5ab8"), 1.2);
     for (double x : {44.0, 66.0}) {
         QPainterPath shoe;
         shoe.moveTo(x + 4, 113);
@@ -512,10 +615,22 @@ void menuPoliceman(QPainter &p)
     strokeLine(p, polyPath({{46, 57}, {55, 55}}, false), gold, 2.0);
     strokeLine(p, polyPath({{75, 55}, {84, 57}}, false), gold, 2.0);
     // belt
-    fillOutlined(p, [] { QPainterPath r; r.addRect(QRectF(45.5, 86, 39, 6)); return r; }(), QColor("#151515"),
-                 QColor("#6a6a7a"), 1.0);
-    fillOutlined(p, [] { QPainterPath r; r.addRoundedRect(QRectF(61.5, 86.3, 7, 5.4), 1, 1); return r; }(),
-                 gold, goldLine, 0.7);
+    fillOutlined(
+        p,
+        [] {
+            QPainterPath r;
+            r.addRect(QRectF(45.5, 86, 39, 6));
+            return r;
+        }(),
+        QColor("#151515"), QColor("#6a6a7a"), 1.0);
+    fillOutlined(
+        p,
+        [] {
+            QPainterPath r;
+            r.addRoundedRect(QRectF(61.5, 86.3, 7, 5.4), 1, 1);
+            return r;
+        }(),
+        gold, goldLine, 0.7);
     // star badge
     fillOutlined(p, starPath(53.5, 67.5, 7.6, 3.2), QRadialGradient(52, 65, 9, 52, 65), goldLine, 1.0);
     {
@@ -526,7 +641,14 @@ void menuPoliceman(QPainter &p)
         fillOutlined(p, ellipsePath(53.5, 67.8, 1.6, 1.6), QColor("#c89000"), goldLine, 0);
     }
     // neck, ears, head
-    fillOutlined(p, [] { QPainterPath r; r.addRect(QRectF(59.5, 47, 11, 8)); return r; }(), skin, skinLine, 0);
+    fillOutlined(
+        p,
+        [] {
+            QPainterPath r;
+            r.addRect(QRectF(59.5, 47, 11, 8));
+            return r;
+        }(),
+        skin, skinLine, 0);
     fillOutlined(p, ellipsePath(50.4, 38.5, 3.2, 4.2), skin, skinLine, 1.0);
     fillOutlined(p, ellipsePath(79.6, 38.5, 3.2, 4.2), skin, skinLine, 1.0);
     {
@@ -562,8 +684,14 @@ void menuPoliceman(QPainter &p)
     crown.lineTo(78, 29);
     crown.closeSubpath();
     fillOutlined(p, crown, vGrad(10, 29, QColor("#4a80f0"), QColor("#1c45b0")), navy, 1.2);
-    fillOutlined(p, [] { QPainterPath r; r.addRect(QRectF(51.5, 25, 27, 5.5)); return r; }(), QColor("#0c1d5a"),
-                 navy, 1.0);
+    fillOutlined(
+        p,
+        [] {
+            QPainterPath r;
+            r.addRect(QRectF(51.5, 25, 27, 5.5));
+            return r;
+        }(),
+        QColor("#0c1d5a"), navy, 1.0);
     QPainterPath visor;
     visor.moveTo(50.5, 30);
     visor.lineTo(79.5, 30);
@@ -648,8 +776,14 @@ void dollar(QPainter &p)
         p.drawPath(vwave.translated(w - 20, 0));
     }
     p.restore();
-    strokeLine(p, [&] { QPainterPath q; q.addRect(r.adjusted(17.5, 17.5, -17.5, -17.5)); return q; }(),
-               QColor("#2f6e3c"), 0.8);
+    strokeLine(
+        p,
+        [&] {
+            QPainterPath q;
+            q.addRect(r.adjusted(17.5, 17.5, -17.5, -17.5));
+            return q;
+        }(),
+        QColor("#2f6e3c"), 0.8);
     // fine guilloche rosettes on both sides of the centre
     for (double sx : {-78.0, 78.0}) {
         p.save();
@@ -762,8 +896,14 @@ void beacon(QPainter &p)
     bg.setColorAt(0.6, QColor("#8a8a98"));
     bg.setColorAt(1, QColor("#2a2a32"));
     fillOutlined(p, base, bg, QColor("#9a9aaa"), 1.2);
-    fillOutlined(p, [] { QPainterPath r; r.addRoundedRect(QRectF(34, 198, 139, 12), 3, 3); return r; }(),
-                 vGrad(198, 210, QColor("#6a6a78"), QColor("#1c1c22")), QColor("#8a8a9a"), 1.2);
+    fillOutlined(
+        p,
+        [] {
+            QPainterPath r;
+            r.addRoundedRect(QRectF(34, 198, 139, 12), 3, 3);
+            return r;
+        }(),
+        vGrad(198, 210, QColor("#6a6a78"), QColor("#1c1c22")), QColor("#8a8a9a"), 1.2);
     // glass dome
     QPainterPath dome;
     dome.moveTo(58, 178);
@@ -831,10 +971,22 @@ void executioner(QPainter &p)
     // legs (dark trousers) and boots
     fillOutlined(p, polyPath({{66, 180}, {140, 180}, {146, 226}, {108, 226}, {103, 200}, {98, 226}, {60, 226}}),
                  vGrad(180, 226, QColor("#3a0808"), QColor("#1a0404")), redLine, 1.4);
-    fillOutlined(p, [] { QPainterPath r; r.addRoundedRect(QRectF(54, 222, 48, 12), 4, 4); return r; }(), QColor("#181010"),
-                 QColor("#8a4a3a"), 1.3);
-    fillOutlined(p, [] { QPainterPath r; r.addRoundedRect(QRectF(106, 222, 48, 12), 4, 4); return r; }(), QColor("#181010"),
-                 QColor("#8a4a3a"), 1.3);
+    fillOutlined(
+        p,
+        [] {
+            QPainterPath r;
+            r.addRoundedRect(QRectF(54, 222, 48, 12), 4, 4);
+            return r;
+        }(),
+        QColor("#181010"), QColor("#8a4a3a"), 1.3);
+    fillOutlined(
+        p,
+        [] {
+            QPainterPath r;
+            r.addRoundedRect(QRectF(106, 222, 48, 12), 4, 4);
+            return r;
+        }(),
+        QColor("#181010"), QColor("#8a4a3a"), 1.3);
     // bare torso
     QPainterPath torso;
     torso.moveTo(62, 112);
@@ -849,14 +1001,42 @@ void executioner(QPainter &p)
         fillOutlined(p, torso, g, skinLine, 1.4);
     }
     // belly and chest lines
-    strokeLine(p, [] { QPainterPath q; q.moveTo(80, 140); q.quadTo(90, 146, 100, 140); return q; }(), skinLine, 1.2);
-    strokeLine(p, [] { QPainterPath q; q.moveTo(106, 140); q.quadTo(116, 146, 126, 140); return q; }(), skinLine, 1.2);
+    strokeLine(
+        p,
+        [] {
+            QPainterPath q;
+            q.moveTo(80, 140);
+            q.quadTo(90, 146, 100, 140);
+            return q;
+        }(),
+        skinLine, 1.2);
+    strokeLine(
+        p,
+        [] {
+            QPainterPath q;
+            q.moveTo(106, 140);
+            q.quadTo(116, 146, 126, 140);
+            return q;
+        }(),
+        skinLine, 1.2);
     fillOutlined(p, ellipsePath(103, 166, 2.2, 3), QColor("#8a4a28"), skinLine, 0);
     // belt
-    fillOutlined(p, [] { QPainterPath r; r.addRect(QRectF(63, 176, 80, 11)); return r; }(), QColor("#2a1408"),
-                 QColor("#8a5a3a"), 1.2);
-    fillOutlined(p, [] { QPainterPath r; r.addRoundedRect(QRectF(95, 175, 16, 13), 2, 2); return r; }(), QColor("#b0a090"),
-                 QColor("#3a2a1a"), 1.2);
+    fillOutlined(
+        p,
+        [] {
+            QPainterPath r;
+            r.addRect(QRectF(63, 176, 80, 11));
+            return r;
+        }(),
+        QColor("#2a1408"), QColor("#8a5a3a"), 1.2);
+    fillOutlined(
+        p,
+        [] {
+            QPainterPath r;
+            r.addRoundedRect(QRectF(95, 175, 16, 13), 2, 2);
+            return r;
+        }(),
+        QColor("#b0a090"), QColor("#3a2a1a"), 1.2);
     // left arm: fist on the hip
     QPainterPath armL;
     armL.moveTo(70, 120);
@@ -864,7 +1044,15 @@ void executioner(QPainter &p)
     armL.cubicTo(40, 160, 54, 166, 64, 170);
     strokeLine(p, armL, skinLine, 23);
     strokeLine(p, armL, skin, 20);
-    strokeLine(p, [] { QPainterPath q; q.moveTo(44, 142); q.quadTo(42, 150, 48, 156); return q; }(), skinLine, 1.2);
+    strokeLine(
+        p,
+        [] {
+            QPainterPath q;
+            q.moveTo(44, 142);
+            q.quadTo(42, 150, 48, 156);
+            return q;
+        }(),
+        skinLine, 1.2);
     fillOutlined(p, ellipsePath(64, 172, 9, 8), skin, skinLine, 1.3);
     // right arm raised, holding the rope
     QPainterPath armR;
@@ -918,8 +1106,15 @@ void executioner(QPainter &p)
     shine.moveTo(103, 14);
     shine.cubicTo(98, 34, 88, 56, 86, 84);
     strokeLine(p, shine, QColor(170, 30, 30, 150), 3.0);
-    strokeLine(p, [] { QPainterPath q; q.moveTo(56, 120); q.cubicTo(84, 126, 124, 126, 150, 120); return q; }(),
-               red, 2.0);
+    strokeLine(
+        p,
+        [] {
+            QPainterPath q;
+            q.moveTo(56, 120);
+            q.cubicTo(84, 126, 124, 126, 150, 120);
+            return q;
+        }(),
+        red, 2.0);
     // eye holes with angry eyes
     for (int side : {-1, 1}) {
         const double x = 103 + side * 12;
@@ -946,7 +1141,8 @@ void rosette(QPainter &p, QPointF c, double r)
         tail.lineTo(x0 + side * r * 0.55, c.y() + r * 1.65);
         tail.lineTo(x0 + side * r * 0.55 - r * 0.26, c.y() + r * 1.9);
         tail.closeSubpath();
-        fillOutlined(p, tail, vGrad(c.y(), c.y() + r * 1.9, QColor("#e02424"), QColor("#9a0c0c")), QColor("#4a0000"), 1.2);
+        fillOutlined(p, tail, vGrad(c.y(), c.y() + r * 1.9, QColor("#e02424"), QColor("#9a0c0c")), QColor("#4a0000"),
+                     1.2);
         strokeLine(p, polyPath({{x0, c.y() + r * 0.5}, {x0 + side * r * 0.5, c.y() + r * 1.6}}, false),
                    QColor("#ff8a8a"), 1.0);
     }
@@ -969,8 +1165,11 @@ void rosette(QPainter &p, QPointF c, double r)
     fillOutlined(p, pleats, g, QColor("#5a0000"), 1.2);
     for (int i = 0; i < n; ++i) {
         const double a = (i * 2 + 1) * kPi / n;
-        strokeLine(p, polyPath({c + QPointF(std::cos(a), std::sin(a)) * r * 0.6, c + QPointF(std::cos(a), std::sin(a)) * r * 0.9}, false),
-                   QColor(120, 0, 0, 160), 0.9);
+        strokeLine(
+            p,
+            polyPath({c + QPointF(std::cos(a), std::sin(a)) * r * 0.6, c + QPointF(std::cos(a), std::sin(a)) * r * 0.9},
+                     false),
+            QColor(120, 0, 0, 160), 0.9);
     }
     fillOutlined(p, ellipsePath(c.x(), c.y(), r * 0.62, r * 0.62), QColor("#e82020"), QColor("#6a0000"), 1.2);
     QRadialGradient gold(c - QPointF(r * 0.15, r * 0.15), r * 0.5);
@@ -993,13 +1192,35 @@ void winner(QPainter &p)
     body.closeSubpath();
     fillOutlined(p, body, vGrad(134, 229, shirt1, shirt2), shirtLine, 1.6);
     // neck and collar
-    fillOutlined(p, [] { QPainterPath r; r.addRect(QRectF(84, 116, 24, 22)); return r; }(), skin, skinLine, 0);
-    strokeLine(p, [] { QPainterPath q; q.moveTo(80, 136); q.quadTo(96, 152, 112, 136); return q; }(), shirtLine, 2.2);
+    fillOutlined(
+        p,
+        [] {
+            QPainterPath r;
+            r.addRect(QRectF(84, 116, 24, 22));
+            return r;
+        }(),
+        skin, skinLine, 0);
+    strokeLine(
+        p,
+        [] {
+            QPainterPath q;
+            q.moveTo(80, 136);
+            q.quadTo(96, 152, 112, 136);
+            return q;
+        }(),
+        shirtLine, 2.2);
     // a star on the shirt
     fillOutlined(p, starPath(96, 186, 16, 7), QColor("#ffe14a"), QColor("#8a6a00"), 1.2);
     // the lowered arm, only its sleeve seam shows
-    strokeLine(p, [] { QPainterPath q; q.moveTo(58, 150); q.cubicTo(52, 170, 52, 200, 54, 229); return q; }(),
-               QColor(20, 70, 120), 1.6);
+    strokeLine(
+        p,
+        [] {
+            QPainterPath q;
+            q.moveTo(58, 150);
+            q.cubicTo(52, 170, 52, 200, 54, 229);
+            return q;
+        }(),
+        QColor(20, 70, 120), 1.6);
     // right arm raised with the rosette
     QPainterPath armR;
     armR.moveTo(136, 146);
@@ -1041,20 +1262,43 @@ void winner(QPainter &p)
     hair.cubicTo(68, 60, 64, 68, 62, 78);
     hair.closeSubpath();
     fillOutlined(p, hair, vGrad(22, 78, QColor("#8a5a2a"), QColor("#4a2a0e")), QColor("#2a1606"), 1.3);
-    strokeLine(p, [] { QPainterPath q; q.moveTo(84, 36); q.quadTo(96, 32, 110, 36); return q; }(), QColor("#b8844a"), 1.6);
+    strokeLine(
+        p,
+        [] {
+            QPainterPath q;
+            q.moveTo(84, 36);
+            q.quadTo(96, 32, 110, 36);
+            return q;
+        }(),
+        QColor("#b8844a"), 1.6);
     // happy closed eyes, brows
     for (double x : {82.0, 110.0}) {
         QPainterPath eye;
         eye.moveTo(x - 7, 76);
         eye.quadTo(x, 68, x + 7, 76);
         strokeLine(p, eye, QColor("#2a1606"), 2.6);
-        strokeLine(p, [x] { QPainterPath q; q.moveTo(x - 8, 64); q.quadTo(x, 59, x + 8, 63); return q; }(),
-                   QColor("#4a2a0e"), 2.4);
+        strokeLine(
+            p,
+            [x] {
+                QPainterPath q;
+                q.moveTo(x - 8, 64);
+                q.quadTo(x, 59, x + 8, 63);
+                return q;
+            }(),
+            QColor("#4a2a0e"), 2.4);
     }
     // cheeks, nose, big smile
     fillOutlined(p, ellipsePath(74, 92, 6, 4), QColor(240, 110, 100, 110), Qt::black, 0);
     fillOutlined(p, ellipsePath(118, 92, 6, 4), QColor(240, 110, 100, 110), Qt::black, 0);
-    strokeLine(p, [] { QPainterPath q; q.moveTo(96, 80); q.quadTo(92, 90, 98, 90); return q; }(), skinLine, 1.6);
+    strokeLine(
+        p,
+        [] {
+            QPainterPath q;
+            q.moveTo(96, 80);
+            q.quadTo(92, 90, 98, 90);
+            return q;
+        }(),
+        skinLine, 1.6);
     QPainterPath mouth;
     mouth.moveTo(78, 97);
     mouth.quadTo(96, 102, 114, 97);
@@ -1064,7 +1308,14 @@ void winner(QPainter &p)
     fillOutlined(p, mouth, QColor("#7a1010"), QColor("#4a0a0a"), 1.3);
     p.save();
     p.setClipPath(mouth);
-    fillOutlined(p, [] { QPainterPath r; r.addRect(QRectF(76, 96, 40, 7)); return r; }(), QColor("#ffffff"), Qt::black, 0);
+    fillOutlined(
+        p,
+        [] {
+            QPainterPath r;
+            r.addRect(QRectF(76, 96, 40, 7));
+            return r;
+        }(),
+        QColor("#ffffff"), Qt::black, 0);
     fillOutlined(p, ellipsePath(96, 122, 12, 8), QColor("#f06a6a"), Qt::black, 0);
     p.restore();
     strokeLine(p, mouth, QColor("#4a0a0a"), 1.3);
@@ -1115,7 +1366,8 @@ std::vector<QRgb> medianCut(const std::vector<QRgb> &pixels, int n)
         if (best < 0)
             break;
         Box &b = boxes[best];
-        std::sort(b.begin(), b.end(), [&](auto &x, auto &y) { return channel(x.first, bestCh) < channel(y.first, bestCh); });
+        std::sort(b.begin(), b.end(),
+                  [&](auto &x, auto &y) { return channel(x.first, bestCh) < channel(y.first, bestCh); });
         long total = 0, half = 0;
         for (const auto &e : b)
             total += e.second;
@@ -1264,7 +1516,8 @@ bool savePng(const QImage &img, const QString &path, bool opaque)
     return true;
 }
 
-struct Picture {
+struct Picture
+{
     const char *name;
     int w, h;
     DrawFn draw;
@@ -1275,15 +1528,24 @@ int generate(const QString &picturesDir, const QString &iconsDir)
     QDir().mkpath(picturesDir);
     bool ok = true;
 
-    struct Icon {
+    struct Icon
+    {
         const char *name;
         int w, h, bpp;
         DrawFn draw;
     };
     const Icon icons[] = {
-        {"policeman.ico", 36, 26, 8, [](QPainter &p) { p.scale(36.0 / 32.0, 26.0 / 32.0); policemanIcon(p); }},
+        {"policeman.ico", 36, 26, 8,
+         [](QPainter &p) {
+             p.scale(36.0 / 32.0, 26.0 / 32.0);
+             policemanIcon(p);
+         }},
         {"thief.ico", 32, 32, 8, thiefIcon},
-        {"coins.ico", 32, 32, 4, [](QPainter &p) { p.scale(1.0 / 8.0, 1.0 / 8.0); coinHeap(p, 8.0, true); }},
+        {"coins.ico", 32, 32, 4,
+         [](QPainter &p) {
+             p.scale(1.0 / 8.0, 1.0 / 8.0);
+             coinHeap(p, 8.0, true);
+         }},
         {"banknotes.ico", 32, 32, 4, banknotesIcon},
         {"tick.ico", 32, 32, 4, tickIcon},
     };
@@ -1314,7 +1576,11 @@ int generate(const QString &picturesDir, const QString &iconsDir)
             const double s = size / 256.0;
             // keep outlines at least one device pixel wide at small sizes
             const double pen = std::max(4.0, 1.0 / s);
-            ok &= savePng(paintImage(size, size, 1.0, false, [s, pen, size](QPainter &p) { p.scale(s, s); coinHeap(p, pen, size <= 48); }),
+            ok &= savePng(paintImage(size, size, 1.0, false,
+                                     [s, pen, size](QPainter &p) {
+                                         p.scale(s, s);
+                                         coinHeap(p, pen, size <= 48);
+                                     }),
                           iconsDir + QString("/tarvelox-%1.png").arg(size), false);
         }
     }
@@ -1326,12 +1592,16 @@ int generate(const QString &picturesDir, const QString &iconsDir)
 int check(const QString &picturesDir, const QString &previewDir)
 {
     QDir().mkpath(previewDir);
-    struct Expect {
+    struct Expect
+    {
         const char *name;
         int w, h;
     };
-    const Expect expects[] = {{"policeman.ico", 36, 26}, {"thief.ico", 32, 32}, {"coins.ico", 32, 32},
-                              {"banknotes.ico", 32, 32}, {"tick.ico", 32, 32}};
+    const Expect expects[] = {{"policeman.ico", 36, 26},
+                              {"thief.ico", 32, 32},
+                              {"coins.ico", 32, 32},
+                              {"banknotes.ico", 32, 32},
+                              {"tick.ico", 32, 32}};
     bool ok = true;
     QImage board(10 * 32, 4 * 32, QImage::Format_RGB32);
     board.fill(Qt::black);
@@ -1344,11 +1614,11 @@ int check(const QString &picturesDir, const QString &previewDir)
         for (int y = 0; y < a.height(); ++y)
             for (int x = 0; x < a.width(); ++x)
                 transparent += qAlpha(a.pixel(x, y)) == 0;
-        const bool corners = !a.isNull() && qAlpha(a.pixel(0, 0)) == 0 && qAlpha(a.pixel(a.width() - 1, 0)) == 0 &&
-                             qAlpha(a.pixel(0, a.height() - 1)) == 0 &&
-                             qAlpha(a.pixel(a.width() - 1, a.height() - 1)) == 0;
-        const bool good = !img.isNull() && img.width() == e.w && img.height() == e.h && img.hasAlphaChannel() && corners &&
-                          transparent > 0 && transparent < e.w * e.h;
+        const bool corners = !a.isNull() && qAlpha(a.pixel(0, 0)) == 0 && qAlpha(a.pixel(a.width() - 1, 0)) == 0
+                             && qAlpha(a.pixel(0, a.height() - 1)) == 0
+                             && qAlpha(a.pixel(a.width() - 1, a.height() - 1)) == 0;
+        const bool good = !img.isNull() && img.width() == e.w && img.height() == e.h && img.hasAlphaChannel() && corners
+                          && transparent > 0 && transparent < e.w * e.h;
         std::printf("%-14s %s size %dx%d alpha %d corners-transparent %d transparent-pixels %d/%d\n", e.name,
                     good ? "OK  " : "FAIL", img.width(), img.height(), img.hasAlphaChannel(), corners, transparent,
                     e.w * e.h);
@@ -1356,7 +1626,8 @@ int check(const QString &picturesDir, const QString &previewDir)
         if (img.isNull())
             continue;
         const QString base = previewDir + '/' + QString(e.name).chopped(4);
-        a.scaled(a.width() * 8, a.height() * 8, Qt::IgnoreAspectRatio, Qt::FastTransformation).save(base + "_raw8x.png");
+        a.scaled(a.width() * 8, a.height() * 8, Qt::IgnoreAspectRatio, Qt::FastTransformation)
+            .save(base + "_raw8x.png");
         QImage cell(32, 32, QImage::Format_RGB32);
         cell.fill(Qt::black);
         QPainter cp(&cell);
@@ -1386,8 +1657,7 @@ int main(int argc, char **argv)
         return check(args[2], args[3]);
     if (args.size() >= 2 && !args[1].startsWith("--"))
         return generate(args[1], args.size() >= 3 ? args[2] : QString());
-    std::fprintf(stderr,
-                 "usage: drawart <picturesDir> [<iconsDir>]\n"
-                 "       drawart --check <picturesDir> <previewDir>\n");
+    std::fprintf(stderr, "usage: drawart <picturesDir> [<iconsDir>]\n"
+                         "       drawart --check <picturesDir> <previewDir>\n");
     return 2;
 }

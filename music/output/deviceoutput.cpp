@@ -15,16 +15,9 @@ constexpr std::array<const char *, 2> FallbackDrivers{"pipewire", "alsa"};
 
 } // namespace
 
-DeviceOutput::DeviceOutput(Pull pull, Lost lost)
-    : m_pull(std::move(pull))
-    , m_lost(std::move(lost))
-{
-}
+DeviceOutput::DeviceOutput(Pull pull, Lost lost) : m_pull(std::move(pull)), m_lost(std::move(lost)) {}
 
-DeviceOutput::~DeviceOutput()
-{
-    close();
-}
+DeviceOutput::~DeviceOutput() { close(); }
 
 bool DeviceOutput::open(int sampleRate, const FluidLibrary *fl, fluid_settings_t *settings, const GiveUp &giveUp)
 {

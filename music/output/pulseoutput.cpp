@@ -152,7 +152,7 @@ PulseOutput::Failure PulseOutput::Private::connect(const GiveUp &giveUp)
     return waitFor(
         [this] {
             const pa_context_state_t state = pa->context_get_state(context);
-            return state == PA_CONTEXT_READY ? Progress::Ready
+            return state == PA_CONTEXT_READY   ? Progress::Ready
                    : PA_CONTEXT_IS_GOOD(state) ? Progress::Pending
                                                : Progress::Failed;
         },
@@ -187,7 +187,7 @@ PulseOutput::Failure PulseOutput::Private::openStream(int sampleRate, const Give
     const Failure failure = waitFor(
         [this] {
             const pa_stream_state_t state = pa->stream_get_state(stream);
-            return state == PA_STREAM_READY ? Progress::Ready
+            return state == PA_STREAM_READY   ? Progress::Ready
                    : PA_STREAM_IS_GOOD(state) ? Progress::Pending
                                               : Progress::Failed;
         },
@@ -217,7 +217,8 @@ void PulseOutput::Private::fill()
         const int got = pull(buffer.data(), frames);
         if (got <= 0)
             return;
-        if (pa->stream_write(stream, buffer.data(), size_t(got) * 2 * sizeof(int16_t), nullptr, 0, PA_SEEK_RELATIVE) < 0)
+        if (pa->stream_write(stream, buffer.data(), size_t(got) * 2 * sizeof(int16_t), nullptr, 0, PA_SEEK_RELATIVE)
+            < 0)
             return;
         if (got < frames)
             return;
@@ -240,10 +241,7 @@ std::unique_ptr<PulseOutput> PulseOutput::open(int sampleRate, Pull pull, Lost l
     return std::unique_ptr<PulseOutput>(new PulseOutput(std::move(p)));
 }
 
-PulseOutput::PulseOutput(std::unique_ptr<Private> p)
-    : d(std::move(p))
-{
-}
+PulseOutput::PulseOutput(std::unique_ptr<Private> p) : d(std::move(p)) {}
 
 PulseOutput::~PulseOutput() = default;
 

@@ -39,16 +39,10 @@ constexpr std::array<std::array<int32_t, 3>, MaxOrder + 1> Coefficients{{
     {3, -3, 1},
 }};
 
-uint32_t zigzag(int32_t v)
-{
-    return (uint32_t(v) << 1) ^ uint32_t(v >> 31);
-}
+uint32_t zigzag(int32_t v) { return (uint32_t(v) << 1) ^ uint32_t(v >> 31); }
 
 // Unsigned from here on in the decoder: corrupt bytes wrap around instead of overflowing.
-uint32_t unzigzag(uint32_t u)
-{
-    return (u >> 1) ^ (0u - (u & 1));
-}
+uint32_t unzigzag(uint32_t u) { return (u >> 1) ^ (0u - (u & 1)); }
 
 void residuals(const int32_t *x, int n, int order, uint32_t *u)
 {
@@ -270,7 +264,7 @@ private:
     uint32_t m_s1 = 0, m_s2 = 0, m_s3 = 0;
 };
 
-template <Kind kind>
+template<Kind kind>
 void store(uint32_t a, uint32_t b, int16_t *frame)
 {
     uint32_t left, right;
@@ -293,7 +287,7 @@ void store(uint32_t a, uint32_t b, int16_t *frame)
     frame[1] = int16_t(right);
 }
 
-template <Kind kind>
+template<Kind kind>
 void decodeFrames(const uint8_t *orders, BitReader &ra, BitReader &rb, int frames, int16_t *stereo)
 {
     Integrator ia(*orders & 3);

@@ -15,10 +15,7 @@ void PcmQueue::playOnce(const std::shared_ptr<CompressedPcm> &pcm)
     }
 }
 
-void PcmQueue::clear()
-{
-    m_parts.clear();
-}
+void PcmQueue::clear() { m_parts.clear(); }
 
 int PcmQueue::read(int16_t *stereo, int maxFrames)
 {

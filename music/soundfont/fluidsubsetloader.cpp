@@ -54,10 +54,7 @@ int seekSubset(void *handle, fluid_long_long_t offset, int origin)
     return FLUID_OK;
 }
 
-fluid_long_long_t tellSubset(void *handle)
-{
-    return static_cast<Handle *>(handle)->position;
-}
+fluid_long_long_t tellSubset(void *handle) { return static_cast<Handle *>(handle)->position; }
 
 int closeSubset(void *handle)
 {

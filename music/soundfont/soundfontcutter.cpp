@@ -29,7 +29,8 @@ char *append(std::vector<char> &to, const char *record, int size)
 } // namespace
 
 SoundFontCutter::SoundFontCutter(const SoundFontTables &tables, const TuneInstruments &needs)
-    : m_tables(tables), m_needs(needs)
+    : m_tables(tables)
+    , m_needs(needs)
 {
 }
 
@@ -122,8 +123,8 @@ void SoundFontCutter::choose()
         i = i < 0 ? -1 : next++;
 }
 
-void SoundFontCutter::copyZones(Level level, int64_t header, const std::vector<int> &index,
-                                std::vector<char> &bags, std::vector<char> &gens, std::vector<char> &mods) const
+void SoundFontCutter::copyZones(Level level, int64_t header, const std::vector<int> &index, std::vector<char> &bags,
+                                std::vector<char> &gens, std::vector<char> &mods) const
 {
     const SoundFontRecords &generators = m_tables.generators(level);
     const SoundFontRecords &modulators = m_tables.modulators(level);

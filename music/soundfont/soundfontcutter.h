@@ -41,9 +41,9 @@ private:
     const TuneInstruments &m_needs;
     std::vector<int64_t> m_presets;
     std::vector<Keys> m_presetKeys;
-    std::vector<char> m_keepZone[2];      // by level, by zone
-    std::vector<int> m_instrumentIndex;   // new index of each instrument, -1 when left out
-    std::vector<int> m_sampleIndex;       // likewise for samples
+    std::vector<char> m_keepZone[2];    // by level, by zone
+    std::vector<int> m_instrumentIndex; // new index of each instrument, -1 when left out
+    std::vector<int> m_sampleIndex;     // likewise for samples
     // Sample points of the file each kept sample spans, guard points included: [first, second).
     std::vector<std::pair<int64_t, int64_t>> m_spans;
     int64_t m_placed = 0; // sample points of the cut

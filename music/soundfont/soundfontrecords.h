@@ -5,10 +5,7 @@
 // Little-endian numbers as a SoundFont stores them.
 namespace SoundFontBytes {
 
-inline uint16_t u16(const char *p)
-{
-    return uint16_t(uint8_t(p[0]) | uint8_t(p[1]) << 8);
-}
+inline uint16_t u16(const char *p) { return uint16_t(uint8_t(p[0]) | uint8_t(p[1]) << 8); }
 
 inline uint32_t u32(const char *p)
 {

@@ -18,7 +18,7 @@
 // A run of the cut file: bytes built here, bytes of the real file, or zeros.
 struct SoundFontPiece
 {
-    int64_t at;     // in the cut-down file
+    int64_t at; // in the cut-down file
     int64_t length;
     int64_t source; // in the real file, or in m_built; -1 for zeros
     bool built;
@@ -86,15 +86,9 @@ void SoundFontSubset::addBuilt(const char *bytes, int64_t length)
     add(source, length, true);
 }
 
-void SoundFontSubset::addFile(int64_t source, int64_t length)
-{
-    add(source, length, false);
-}
+void SoundFontSubset::addFile(int64_t source, int64_t length) { add(source, length, false); }
 
-void SoundFontSubset::addZeros(int64_t length)
-{
-    add(-1, length, false);
-}
+void SoundFontSubset::addZeros(int64_t length) { add(-1, length, false); }
 
 void SoundFontSubset::add(int64_t source, int64_t length, bool built)
 {

@@ -115,9 +115,15 @@ bool SoundFontTables::readTables()
         SoundFontRecords *table;
         int size;
     };
-    const std::array<Wanted, 9> wanted{{{"phdr", &m_phdr, 38}, {"pbag", &m_pbag, 4}, {"pmod", &m_pmod, 10},
-                                         {"pgen", &m_pgen, 4}, {"inst", &m_inst, 22}, {"ibag", &m_ibag, 4},
-                                         {"imod", &m_imod, 10}, {"igen", &m_igen, 4}, {"shdr", &m_shdr, 46}}};
+    const std::array<Wanted, 9> wanted{{{"phdr", &m_phdr, 38},
+                                        {"pbag", &m_pbag, 4},
+                                        {"pmod", &m_pmod, 10},
+                                        {"pgen", &m_pgen, 4},
+                                        {"inst", &m_inst, 22},
+                                        {"ibag", &m_ibag, 4},
+                                        {"imod", &m_imod, 10},
+                                        {"igen", &m_igen, 4},
+                                        {"shdr", &m_shdr, 46}}};
     const int64_t end = int64_t(m_pdta.size());
     int64_t at = 0;
     for (const Wanted &w : wanted) {
@@ -131,10 +137,10 @@ bool SoundFontTables::readTables()
         *w.table = SoundFontRecords(h + 8, n / w.size, w.size);
         at += 8 + n; // records of even sizes: no pad byte
     }
-    return at == end && m_phdr.count() >= 2 && m_inst.count() >= 2 && m_shdr.count() >= 2
-           && ordered(m_phdr, 24, m_pbag) && ordered(m_pbag, 0, m_pgen) && ordered(m_pbag, 2, m_pmod)
-           && ordered(m_inst, 20, m_ibag) && ordered(m_ibag, 0, m_igen) && ordered(m_ibag, 2, m_imod)
-           && referencesExist(Presets) && referencesExist(Instruments);
+    return at == end && m_phdr.count() >= 2 && m_inst.count() >= 2 && m_shdr.count() >= 2 && ordered(m_phdr, 24, m_pbag)
+           && ordered(m_pbag, 0, m_pgen) && ordered(m_pbag, 2, m_pmod) && ordered(m_inst, 20, m_ibag)
+           && ordered(m_ibag, 0, m_igen) && ordered(m_ibag, 2, m_imod) && referencesExist(Presets)
+           && referencesExist(Instruments);
 }
 
 // FluidSynth refuses a font in which any zone names an instrument or sample it lacks.

@@ -10,10 +10,10 @@
 
 // The tables of a SoundFont 2 file with 16-bit samples, read and checked: where its INFO
 // list and its sample points lie, and its nine preset tables, every index in them in
-// bounds, every zone's instrument or sample there. Only a file laid out as FluidSynth reads it and as a cut of it is written is
-// read: the RIFF chunk the whole file, then the INFO, sdta (one smpl chunk) and pdta
-// lists, the pdta tables in their order, each zone list starting at 0 and ending at its
-// terminal record. Anything else is left to FluidSynth, whole.
+// bounds, every zone's instrument or sample there. Only a file laid out as FluidSynth reads it and as a cut of it is
+// written is read: the RIFF chunk the whole file, then the INFO, sdta (one smpl chunk) and pdta lists, the pdta tables
+// in their order, each zone list starting at 0 and ending at its terminal record. Anything else is left to FluidSynth,
+// whole.
 class SoundFontTables
 {
 public:

@@ -20,10 +20,7 @@ const FluidLibrary *FluidLibrary::get()
     return library;
 }
 
-void *FluidLibrary::symbol(const char *name) const
-{
-    return dlsym(m_handle, name);
-}
+void *FluidLibrary::symbol(const char *name) const { return dlsym(m_handle, name); }
 
 bool FluidLibrary::load()
 {

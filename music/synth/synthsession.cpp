@@ -175,10 +175,7 @@ void SynthSession::release()
     m_synth = nullptr;
 }
 
-void SynthSession::writeBlock(float *out)
-{
-    m_fl->fluid_synth_write_float(m_synth, BlockFrames, out, 0, 2, out, 1, 2);
-}
+void SynthSession::writeBlock(float *out) { m_fl->fluid_synth_write_float(m_synth, BlockFrames, out, 0, 2, out, 1, 2); }
 
 SynthSession::Pass SynthSession::renderPass(float *out, int maxFrames)
 {

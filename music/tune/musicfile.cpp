@@ -33,8 +33,8 @@ QString MusicFile::resolve(const QString &path)
         const QDir dir(current.isEmpty() ? QStringLiteral(".") : current);
         QString next = current.isEmpty() ? part : dir.filePath(part);
         if (!QFileInfo::exists(next)) {
-            const QStringList entries = dir.entryList(
-                QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+            const QStringList entries =
+                dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
             const auto match = std::find_if(entries.cbegin(), entries.cend(), [&](const QString &e) {
                 return e.compare(part, Qt::CaseInsensitive) == 0;
             });

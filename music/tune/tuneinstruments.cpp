@@ -59,28 +59,31 @@ std::optional<TuneInstruments> TuneInstruments::scan(const QByteArray &smf, std:
     TuneInstruments found;
     bool heard = false;
     bool strange = false;
-    const TuneWalk::Result walked = TuneWalk::walk(smf, [&](const TuneWalk::Event &event) {
-        heard = true;
-        if (event.type == TuneWalk::Event::SystemExclusive) {
-            found.m_anyBank = true;
-            return;
-        }
-        const bool recorded = event.type == TuneWalk::Event::NoteOn || event.type == TuneWalk::Event::ProgramChange
-                              || event.type == TuneWalk::Event::ControlChange;
-        if (!recorded)
-            return; // tempo and the like: they choose no instrument
-        if (event.channel < 0 || event.channel >= Channels || event.data < 0 || event.data > 127) {
-            strange = true;
-            return;
-        }
-        const size_t channel = size_t(event.channel);
-        if (event.type == TuneWalk::Event::NoteOn)
-            found.m_played[channel].set(size_t(event.data));
-        else if (event.type == TuneWalk::Event::ProgramChange)
-            found.m_programs[channel].set(size_t(event.data));
-        else if (event.type == TuneWalk::Event::ControlChange && (event.data == 0 || event.data == 32))
-            found.m_anyBank = true;
-    }, deadline);
+    const TuneWalk::Result walked = TuneWalk::walk(
+        smf,
+        [&](const TuneWalk::Event &event) {
+            heard = true;
+            if (event.type == TuneWalk::Event::SystemExclusive) {
+                found.m_anyBank = true;
+                return;
+            }
+            const bool recorded = event.type == TuneWalk::Event::NoteOn || event.type == TuneWalk::Event::ProgramChange
+                                  || event.type == TuneWalk::Event::ControlChange;
+            if (!recorded)
+                return; // tempo and the like: they choose no instrument
+            if (event.channel < 0 || event.channel >= Channels || event.data < 0 || event.data > 127) {
+                strange = true;
+                return;
+            }
+            const size_t channel = size_t(event.channel);
+            if (event.type == TuneWalk::Event::NoteOn)
+                found.m_played[channel].set(size_t(event.data));
+            else if (event.type == TuneWalk::Event::ProgramChange)
+                found.m_programs[channel].set(size_t(event.data));
+            else if (event.type == TuneWalk::Event::ControlChange && (event.data == 0 || event.data == 32))
+                found.m_anyBank = true;
+        },
+        deadline);
     // Not to the end, or nothing came of it (FluidSynth may have refused the file): then
     // the whole font, as for a tune nobody read.
     if (walked != TuneWalk::Result::Finished || !heard || strange)

@@ -35,7 +35,7 @@ private:
     TuneInstruments();
 
     static constexpr int Channels = 16;
-    std::array<Keys, Channels> m_played;             // keys each channel plays
+    std::array<Keys, Channels> m_played;               // keys each channel plays
     std::array<std::bitset<128>, Channels> m_programs; // programs each channel selects
     // Bank select or system exclusive messages (which may turn a channel into a drum
     // channel): then a program is needed from any bank, with any channel's keys.

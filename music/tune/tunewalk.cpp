@@ -51,8 +51,8 @@ TuneWalk::Result TuneWalk::walk(const QByteArray &smf, const Visit &visit, std::
     if (!fl)
         return Result::Failed;
 
-    const auto settings = std::unique_ptr<fluid_settings_t, void (*)(fluid_settings_t *)>(
-        fl->new_fluid_settings(), fl->delete_fluid_settings);
+    const auto settings = std::unique_ptr<fluid_settings_t, void (*)(fluid_settings_t *)>(fl->new_fluid_settings(),
+                                                                                          fl->delete_fluid_settings);
     if (!settings)
         return Result::Failed;
     fl->fluid_settings_setnum(settings.get(), "synth.sample-rate", SampleRate);
@@ -62,12 +62,12 @@ TuneWalk::Result TuneWalk::walk(const QByteArray &smf, const Visit &visit, std::
     fl->fluid_settings_setint(settings.get(), "synth.chorus.active", 0);
     // Tune time follows the rendered samples, not the wall clock.
     fl->fluid_settings_setstr(settings.get(), "player.timing-source", "sample");
-    const auto synth = std::unique_ptr<fluid_synth_t, void (*)(fluid_synth_t *)>(
-        fl->new_fluid_synth(settings.get()), fl->delete_fluid_synth);
+    const auto synth = std::unique_ptr<fluid_synth_t, void (*)(fluid_synth_t *)>(fl->new_fluid_synth(settings.get()),
+                                                                                 fl->delete_fluid_synth);
     if (!synth)
         return Result::Failed;
-    const auto player = std::unique_ptr<fluid_player_t, void (*)(fluid_player_t *)>(
-        fl->new_fluid_player(synth.get()), fl->delete_fluid_player);
+    const auto player = std::unique_ptr<fluid_player_t, void (*)(fluid_player_t *)>(fl->new_fluid_player(synth.get()),
+                                                                                    fl->delete_fluid_player);
     if (!player)
         return Result::Failed;
 

@@ -85,9 +85,8 @@ int MusicWorker::readOffline(int16_t *stereo, int frames)
 bool MusicWorker::waitUntilIdle(int timeoutMs, bool untilStored)
 {
     std::unique_lock lock(m_mutex);
-    return m_idle.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] {
-        return !m_busy && !m_request && (!untilStored || m_status.stored || !m_rendering);
-    });
+    return m_idle.wait_for(lock, std::chrono::milliseconds(timeoutMs),
+                           [&] { return !m_busy && !m_request && (!untilStored || m_status.stored || !m_rendering); });
 }
 
 MusicWorker::Status MusicWorker::status() const

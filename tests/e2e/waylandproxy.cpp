@@ -46,7 +46,8 @@ int unixSocket(const char *path, bool listening)
 
 // One direction of the connection: bytes are passed on in whole messages, so
 // a message of our own can go in between.
-struct Stream {
+struct Stream
+{
     int from;
     int to;
     std::vector<uint8_t> bytes;
@@ -138,11 +139,13 @@ uint32_t word(const uint8_t *message, size_t index)
 std::string text(const uint8_t *message, size_t index)
 {
     const uint32_t length = word(message, index);
-    return length ? std::string(reinterpret_cast<const char *>(message + 8 + 4 * (index + 1)), length - 1) : std::string();
+    return length ? std::string(reinterpret_cast<const char *>(message + 8 + 4 * (index + 1)), length - 1)
+                  : std::string();
 }
 
 // The client's requests that create and name its windows.
-struct Objects {
+struct Objects
+{
     std::set<uint32_t> registries, shells, surfaces;
     std::map<uint32_t, std::string> toplevels;
 

@@ -28,7 +28,7 @@ int main(int argc, char *argv[])
         return 2;
     }
     const std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)> connection(xcb_connect(nullptr, nullptr),
-                                                                                   &xcb_disconnect);
+                                                                                  &xcb_disconnect);
     if (xcb_connection_has_error(connection.get())) {
         std::fprintf(stderr, "%s: no X display\n", argv[0]);
         return 1;
@@ -45,10 +45,10 @@ int main(int argc, char *argv[])
     event.type = protocols;
     event.data.data32[0] = deleteWindow;
     event.data.data32[1] = XCB_CURRENT_TIME;
-    const xcb_void_cookie_t sent = xcb_send_event_checked(connection.get(), 0, xcb_window_t(window),
-                                                          XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char *>(&event));
-    const std::unique_ptr<xcb_generic_error_t, decltype(&std::free)> error(
-        xcb_request_check(connection.get(), sent), &std::free);
+    const xcb_void_cookie_t sent = xcb_send_event_checked(
+        connection.get(), 0, xcb_window_t(window), XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char *>(&event));
+    const std::unique_ptr<xcb_generic_error_t, decltype(&std::free)> error(xcb_request_check(connection.get(), sent),
+                                                                           &std::free);
     if (error) {
         std::fprintf(stderr, "%s: no window 0x%lx\n", argv[0], window);
         return 1;

@@ -86,14 +86,16 @@ private slots:
 
 void TestNoSoundFont::silentWithoutUsableFont_data()
 {
-    QTest::addColumn<QStringList>("fonts");   // names inside a temporary folder, or absolute
+    QTest::addColumn<QStringList>("fonts"); // names inside a temporary folder, or absolute
     QTest::addColumn<bool>("expectsSound");
+    // clang-format off
     QTest::newRow("one missing") << QStringList{"missing.sf2"} << false;
     QTest::newRow("several missing") << QStringList{"a.sf2", "b/c.sf2", "/nonexistent/d.sf2"} << false;
     QTest::newRow("a folder") << QStringList{"folder.sf2"} << false;
     QTest::newRow("empty file") << QStringList{"empty.sf2"} << false;
     QTest::newRow("cut-off SoundFont") << QStringList{"cut.sf2"} << false;
     QTest::newRow("missing, then a good one") << QStringList{"missing.sf2", "empty.sf2", TimGM6mb} << true;
+    // clang-format on
 }
 
 void TestNoSoundFont::silentWithoutUsableFont()

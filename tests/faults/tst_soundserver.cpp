@@ -25,10 +25,7 @@ QString assetsDir()
 class SoundServer
 {
 public:
-    explicit SoundServer(const QString &dir)
-        : m_dir(dir)
-    {
-    }
+    explicit SoundServer(const QString &dir) : m_dir(dir) {}
     ~SoundServer() { kill(); }
 
     QString address() const { return QStringLiteral("unix:") + m_dir + QStringLiteral("/native"); }
