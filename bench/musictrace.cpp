@@ -7,7 +7,8 @@
 //   <ns> <step>
 // Steps: fluid-load, fluid-loaded, tune-opened, pulse-loaded, stream-asked, stream-ready,
 // walk-begun, walked, font-opened, font-cut, font-loaded, synth-ready, first-rendered,
-// first-written, stream-started. Each is taken once, as soon as it happens; the game is otherwise untouched.
+// first-written, stream-started. Each is taken once, as soon as it happens; the game is
+// otherwise untouched, and reads no environment: only the tracer reads MUSICTRACE.
 
 // Our open() stands in for the C library's: neither fortified nor renamed to open64().
 #undef _FORTIFY_SOURCE
@@ -28,6 +29,7 @@
 #include <cstring>
 #include <ctime>
 #include <strings.h>
+#include <type_traits>
 
 namespace {
 
@@ -47,13 +49,12 @@ enum Step {
     FirstRendered,
     FirstWritten,
     StreamStarted,
-    SecondsWritten,
     Steps
 };
 constexpr const char *Names[Steps] = {
     "fluid-load", "fluid-loaded", "tune-opened", "pulse-loaded", "stream-asked", "stream-ready", "walk-begun",
     "walked",     "font-opened",  "font-cut",    "font-loaded",  "synth-ready",  "first-rendered", "first-written",
-    "stream-started", "2s-written",
+    "stream-started",
 };
 
 std::atomic<bool> seen[Steps];
@@ -201,19 +202,33 @@ pa_stream_state_t streamGetState(const pa_stream *s)
 int streamWrite(pa_stream *s, const void *data, size_t nbytes, pa_free_cb_t freeCb, int64_t offset,
                 pa_seek_mode_t seek)
 {
-    static std::atomic<size_t> written{0};
     mark(FirstWritten);
-    if ((written += nbytes) >= 2 * 32000 * 4)
-        mark(SecondsWritten);
     return realStreamWrite(s, data, nbytes, freeCb, offset, seek);
 }
 
-template<typename F>
-void *standIn(void *found, F &real, F replacement)
+// Keeps what the game's lookup found and hands it the stand-in instead.
+template<auto &real, auto replacement>
+void *take(void *found)
 {
-    real = reinterpret_cast<F>(found);
+    real = reinterpret_cast<std::remove_reference_t<decltype(real)>>(found);
     return reinterpret_cast<void *>(replacement);
 }
+
+struct StandIn
+{
+    const char *name;
+    void *(*take)(void *found);
+};
+constexpr StandIn StandIns[] = {
+    {"fluid_synth_sfload", take<realSfload, sfload>},
+    {"fluid_synth_write_float", take<realWriteFloat, writeFloat>},
+    {"fluid_player_play", take<realPlayerPlay, playerPlay>},
+    {"fluid_player_set_playback_callback", take<realSetPlaybackCallback, setPlaybackCallback>},
+    {"delete_fluid_player", take<realDeletePlayer, deletePlayer>},
+    {"pa_stream_connect_playback", take<realConnectPlayback, connectPlayback>},
+    {"pa_stream_get_state", take<realStreamGetState, streamGetState>},
+    {"pa_stream_write", take<realStreamWrite, streamWrite>},
+};
 
 } // namespace
 
@@ -224,22 +239,10 @@ void *dlsym(void *handle, const char *name)
     void *found = realDlsym()(handle, name);
     if (!found || handle == RTLD_NEXT)
         return found;
-    if (!std::strcmp(name, "fluid_synth_sfload"))
-        return standIn(found, realSfload, sfload);
-    if (!std::strcmp(name, "fluid_synth_write_float"))
-        return standIn(found, realWriteFloat, writeFloat);
-    if (!std::strcmp(name, "fluid_player_play"))
-        return standIn(found, realPlayerPlay, playerPlay);
-    if (!std::strcmp(name, "fluid_player_set_playback_callback"))
-        return standIn(found, realSetPlaybackCallback, setPlaybackCallback);
-    if (!std::strcmp(name, "delete_fluid_player"))
-        return standIn(found, realDeletePlayer, deletePlayer);
-    if (!std::strcmp(name, "pa_stream_connect_playback"))
-        return standIn(found, realConnectPlayback, connectPlayback);
-    if (!std::strcmp(name, "pa_stream_get_state"))
-        return standIn(found, realStreamGetState, streamGetState);
-    if (!std::strcmp(name, "pa_stream_write"))
-        return standIn(found, realStreamWrite, streamWrite);
+    for (const StandIn &standIn : StandIns) {
+        if (!std::strcmp(name, standIn.name))
+            return standIn.take(found);
+    }
     return found;
 }
 
@@ -287,55 +290,20 @@ int pa_simple_write(pa_simple *s, const void *data, size_t bytes, int *error)
     return real(s, data, bytes, error);
 }
 
-// The tune and the SoundFont, however they are opened.
-namespace {
-mode_t modeOf(int flags, va_list args)
-{
-    return (flags & (O_CREAT | O_TMPFILE)) ? mode_t(va_arg(args, int)) : 0;
-}
-} // namespace
-
+// The tune and the SoundFont, as the game opens them (Qt's files by open64(), which on
+// this 64-bit system is the same call).
 int open(const char *path, int flags, ...)
 {
     static const auto real = next<decltype(&::open)>("open");
-    va_list args;
-    va_start(args, flags);
-    const mode_t mode = modeOf(flags, args);
-    va_end(args);
+    mode_t mode = 0;
+    if (flags & (O_CREAT | O_TMPFILE)) {
+        va_list args;
+        va_start(args, flags);
+        mode = mode_t(va_arg(args, int));
+        va_end(args);
+    }
     sawOpen(path);
     return real(path, flags, mode);
 }
-
-int open64(const char *path, int flags, ...)
-{
-    static const auto real = next<decltype(&::open64)>("open64");
-    va_list args;
-    va_start(args, flags);
-    const mode_t mode = modeOf(flags, args);
-    va_end(args);
-    sawOpen(path);
-    return real(path, flags, mode);
-}
-
-int openat(int dir, const char *path, int flags, ...)
-{
-    static const auto real = next<decltype(&::openat)>("openat");
-    va_list args;
-    va_start(args, flags);
-    const mode_t mode = modeOf(flags, args);
-    va_end(args);
-    sawOpen(path);
-    return real(dir, path, flags, mode);
-}
-
-int openat64(int dir, const char *path, int flags, ...)
-{
-    static const auto real = next<decltype(&::openat64)>("openat64");
-    va_list args;
-    va_start(args, flags);
-    const mode_t mode = modeOf(flags, args);
-    va_end(args);
-    sawOpen(path);
-    return real(dir, path, flags, mode);
-}
+int open64(const char *path, int flags, ...) __attribute__((alias("open")));
 }
