@@ -18,6 +18,10 @@ constexpr const char *Role = "game";
 // the server's default step of 20 ms would wake the game 50 times a second.
 constexpr pa_usec_t BufferUsec = 2 * PA_USEC_PER_SEC;
 constexpr pa_usec_t RefillUsec = BufferUsec / 4;
+// The server starts the stream once this much is written, not only once the whole buffer
+// is: a tune's first pass renders far faster than it plays, so it starts without a gap as
+// soon as its first steps are there, some 20 ms sooner than with 2 s rendered.
+constexpr pa_usec_t StartUsec = PA_USEC_PER_SEC / 4;
 // How often a wait on the server asks whether to give up.
 constexpr std::chrono::milliseconds GiveUpPoll{20};
 
@@ -174,7 +178,7 @@ PulseOutput::Failure PulseOutput::Private::openStream(int sampleRate, const Give
         pa_buffer_attr attr{};
         attr.maxlength = uint32_t(-1);
         attr.tlength = uint32_t(pa->usec_to_bytes(BufferUsec, &spec));
-        attr.prebuf = uint32_t(-1);
+        attr.prebuf = uint32_t(pa->usec_to_bytes(StartUsec, &spec));
         attr.minreq = uint32_t(pa->usec_to_bytes(RefillUsec, &spec));
         attr.fragsize = uint32_t(-1);
         pa->stream_set_state_callback(stream, streamState, this);

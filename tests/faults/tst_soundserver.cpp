@@ -6,7 +6,10 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
+#include <chrono>
 #include <memory>
+#include <thread>
 
 #include <signal.h>
 
@@ -77,6 +80,58 @@ private:
     std::unique_ptr<QProcess> m_process;
 };
 
+// The null sink's monitor, recorded: whether the music is heard there yet.
+class Monitor
+{
+public:
+    explicit Monitor(const QString &server)
+    {
+        m_parec.setStandardErrorFile(QProcess::nullDevice());
+        m_parec.start(QStringLiteral("parec"),
+                      {QStringLiteral("-s"), server, QStringLiteral("-d"), QStringLiteral("null.monitor"),
+                       QStringLiteral("--raw"), QStringLiteral("--format=s16le"), QStringLiteral("--rate=32000"),
+                       QStringLiteral("--channels=2"), QStringLiteral("--latency-msec=10")});
+    }
+    ~Monitor()
+    {
+        m_parec.kill();
+        m_parec.waitForFinished(5000);
+    }
+
+    // The null sink renders far ahead until someone records it: its monitor gives sound
+    // only a second or two later, and what it rendered ahead may hold another stream's.
+    // Flowing is silence in each of five tenths of a second in a row.
+    bool flowsInSilence()
+    {
+        QElapsedTimer timer;
+        timer.start();
+        int tenths = 0;
+        while (tenths < 5 && timer.elapsed() < 5000) {
+            QElapsedTimer tenth;
+            tenth.start();
+            QByteArray more;
+            while (tenth.elapsed() < 100)
+                more += m_parec.waitForReadyRead(int(100 - tenth.elapsed())) ? m_parec.readAll() : QByteArray();
+            tenths = !more.isEmpty() && !loud(more) ? tenths + 1 : 0;
+        }
+        return tenths == 5;
+    }
+    bool heard()
+    {
+        m_parec.waitForReadyRead(10);
+        return loud(m_parec.readAll());
+    }
+
+private:
+    static bool loud(const QByteArray &pcm)
+    {
+        const auto *samples = reinterpret_cast<const int16_t *>(pcm.constData());
+        return std::any_of(samples, samples + pcm.size() / 2, [](int16_t v) { return v > 64 || v < -64; });
+    }
+
+    QProcess m_parec;
+};
+
 } // namespace
 
 // The player's own account of what plays, against a real sound server that dies or hangs.
@@ -138,6 +193,28 @@ private slots:
         player.setFileName(m_tune);
         QTRY_COMPARE_WITH_TIMEOUT(player.driver(), Stream, 5000);
         QCOMPARE(player.file(), m_tune);
+    }
+
+    // The first pass renders far faster than it plays, so the server starts the stream on
+    // its first steps, not once its 2 s buffer is full. Rendered here at some 1.3 times the
+    // speed it plays, the full buffer would take 1.6 s; its first steps take 0.2 s.
+    void startsOnItsFirstSteps()
+    {
+        SoundServer server(m_dir.filePath(QStringLiteral("start")));
+        QVERIFY(server.start());
+        qputenv("PULSE_SERVER", server.address().toLocal8Bit());
+        Monitor monitor(server.address());
+        QVERIFY(monitor.flowsInSilence());
+        const auto slowly = [](MusicPlayer::Step step) {
+            if (step == MusicPlayer::Step::Render)
+                std::this_thread::sleep_for(std::chrono::milliseconds(100)); // for 128 ms of music
+        };
+        MusicPlayer player(MusicPlayer::Output::SoundDevice, TimGM6mb, MusicPlayer::DefaultMemoryCap, slowly);
+        QElapsedTimer timer;
+        timer.start();
+        player.setFileName(m_tune);
+        QTRY_VERIFY_WITH_TIMEOUT(monitor.heard(), 5000);
+        QCOMPARE_LT(timer.elapsed(), 1000);
     }
 
 private:
