@@ -171,7 +171,9 @@ maximise)
     [ "$after" = "$client" ] || fail "the window is ${after:-gone} after a maximise request, was $client ($offered)"
     board_shown "$left" "$top" || fail "no board after a maximise request"
     kill -TERM "$game"
-    ends_cleanly SIGTERM
+    # How fast it ends is wayland_start's to check: an instrumented game on a loaded machine
+    # may take over a second here (LeakSanitizer's scan at the exit).
+    ends_cleanly SIGTERM 3
     echo "$offered and a double click on the title: still $client, the game running"
     ;;
 *) fail "unknown check $check" ;;

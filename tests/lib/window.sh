@@ -75,6 +75,8 @@ window_cleanup() {
 #   start_xvfb [SCREEN]    800x600x24 unless told
 start_xvfb() {
     need Xvfb
+    # Only the socket in /tmp/.X11-unix: X's abstract sockets are shared by every chroot on the
+    # machine, where another test's server may hold the same display number.
     Xvfb -displayfd 3 -screen 0 "${1:-800x600x24}" -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
     local server=$!
     pids+=($server)
@@ -196,15 +198,15 @@ start_weston_desktop() {
     xdotool mousemove "$((${size%x*} - 1))" "$((${size#*x} - 1))" mousemove 0 0
 }
 
-# The game, $game, must be gone within a second of what ended it, with status 0 and nothing
-# printed to $work/game.log:   ends_cleanly WHAT
+# The game, $game, must be gone within a second of what ended it (or that many), with status 0
+# and nothing printed to $work/game.log:   ends_cleanly WHAT [SECONDS]
 ends_cleanly() {
-    local limit=20 n=0
+    local limit=$((${2:-1} * 20)) n=0
     while kill -0 "$game" 2>/dev/null; do
         n=$((n + 1))
         if [ $n -gt $limit ]; then
             kill -9 "$game" 2>/dev/null || true
-            fail "still running a second after $1"
+            fail "still running ${2:-1} s after $1"
         fi
         sleep 0.05
     done
