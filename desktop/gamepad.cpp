@@ -1,5 +1,6 @@
 #include "gamepad.h"
 
+#include "paddevices.h"
 #include "sdllibrary.h"
 
 #include <QFileInfo>
@@ -82,8 +83,13 @@ void Gamepad::setActive(bool active)
     if (active == m_active)
         return;
     m_active = active;
-    if (active && !m_tried && !start())
-        return;
+    if (!active)
+        m_settling.stop();
+    if (active && !m_devices && !m_tried)
+        watch();
+    // A pad may have come while the player looked away.
+    if (active && !m_sdl && padMayBeThere())
+        start();
     if (!m_sdl)
         return;
     // Back: pads may have come or gone meanwhile; what was pressed meanwhile is not the player's.
@@ -92,27 +98,40 @@ void Gamepad::setActive(bool active)
     schedule();
 }
 
-bool Gamepad::start()
+// New pads are noticed from the system: the device folder changes, or else it appears.
+void Gamepad::watch()
 {
-    m_tried = true;
-    const SdlLibrary *sdl = SdlLibrary::get();
-    if (!sdl)
-        return false;
-    // The game handles its own signals; SDL would otherwise turn SIGINT and SIGTERM into events no one reads.
-    sdl->SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    if (sdl->InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
-        return false;
-    m_sdl = sdl;
-    // New pads are noticed from the system: the device folder changes, or else it appears.
     m_devices = new QFileSystemWatcher(this);
     const QString devices = QString::fromLatin1(InputDevices);
     m_devices->addPath(QFileInfo::exists(devices) ? devices : QFileInfo(devices).path());
     connect(m_devices, &QFileSystemWatcher::directoryChanged, this, &Gamepad::devicesChanged);
+}
+
+bool Gamepad::padMayBeThere() const { return !m_tried && PadDevices::anyIn(InputDevices); }
+
+// SDL is loaded and started once, when a pad may be there; with none it costs nothing.
+bool Gamepad::start()
+{
+    m_tried = true;
+    const SdlLibrary *sdl = SdlLibrary::get();
+    // The game handles its own signals; SDL would otherwise turn SIGINT and SIGTERM into events no one reads.
+    if (sdl)
+        sdl->SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    if (!sdl || sdl->InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
+        // No pad can be read: nothing more to watch for. Told from the watcher's own signal, maybe.
+        m_devices->deleteLater();
+        m_devices = nullptr;
+        m_settling.stop();
+        return false;
+    }
+    m_sdl = sdl;
     return true;
 }
 
 void Gamepad::devicesChanged()
 {
+    if (!m_devices)
+        return;
     const QString devices = QString::fromLatin1(InputDevices);
     if (!m_devices->directories().contains(devices) && QFileInfo::exists(devices))
         m_devices->addPath(devices);
@@ -123,9 +142,12 @@ void Gamepad::devicesChanged()
     settle();
 }
 
+// A device came or went: while udev sets it up, looked at a few times, first for whether it may
+// be a pad, then by SDL.
 void Gamepad::settle()
 {
-    read(true);
+    if (m_sdl || (padMayBeThere() && start()))
+        read(true);
     if (--m_settleReads <= 0 || !m_open.empty())
         m_settling.stop();
 }

@@ -15,9 +15,10 @@ struct _SDL_GameController;
 // alike. Reports what the pads do, each pad by a number of its own; what that means for the game
 // is the application's. Quiet and idle where SDL2 is missing.
 //
-// Nothing is read while inactive. With no pad nothing wakes until the system adds an input
-// device; with one, SDL is read when the pad's device has something new, at most ReadsPerSecond
-// times a second, and so often only while the pad is being set up or where SDL names no device.
+// Nothing is read while inactive. With no pad SDL2 is not even loaded, and nothing wakes until
+// the system adds an input device; with one, SDL is read when the pad's device has something new,
+// at most ReadsPerSecond times a second, and so often only while the pad is being set up or where
+// SDL names no device.
 class Gamepad : public QObject
 {
     Q_OBJECT
@@ -35,13 +36,15 @@ public:
     explicit Gamepad(QObject *parent = nullptr);
     ~Gamepad() override;
 
-    // While active the pads are read; the first time SDL2 is loaded. Inputs made while
-    // inactive are dropped, not reported late.
+    // While active the pads are read; SDL2 is loaded the first time a pad may be there. Inputs
+    // made while inactive are dropped, not reported late.
     void setActive(bool active);
     // Whether a pad is there and its inputs are followed.
     bool isReading() const { return m_active && !m_open.empty(); }
     // Whether SDL is read on a timer, not when a device tells.
     bool isPolling() const { return m_polling.isActive(); }
+    // Whether SDL2 is loaded and its game controllers followed.
+    bool isStarted() const { return m_sdl; }
 
 signals:
     void added(int pad);
@@ -58,6 +61,8 @@ private:
         QSocketNotifier *told = nullptr;
     };
 
+    void watch();
+    bool padMayBeThere() const;
     bool start();
     void read(bool report);
     void devicesChanged();

@@ -2,7 +2,7 @@
 
 #include <SDL.h>
 
-// SDL2, loaded when the game first looks for a game controller: only its headers are used
+// SDL2, loaded when a game controller may first be there: only its headers are used
 // at build time, so the game starts and plays with the keyboard where SDL2 is missing.
 struct SdlLibrary
 {

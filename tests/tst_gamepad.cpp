@@ -33,8 +33,24 @@ private:
         node.remove();
     }
 
+    // The kernel's joystick node of a pad, which tells the game a pad may be there.
+    void joystickNode(bool there)
+    {
+        QFile node(devices.filePath(QStringLiteral("js0")));
+        if (there)
+            QVERIFY(node.open(QIODevice::WriteOnly));
+        else
+            node.remove();
+    }
+
+    // The pad's node makes the game start SDL; SDL's virtual pad is then there for it to find.
     void plugIn()
     {
+        joystickNode(true);
+        QTRY_VERIFY(pads->isStarted());
+        pad = std::make_unique<VirtualPad>(true);
+        if (!pad->controllersStarted())
+            QSKIP("no SDL2 with virtual joysticks here");
         QSignalSpy added(pads.get(), &Gamepad::added);
         QVERIFY(pad->attach());
         deviceAppears();
@@ -69,8 +85,7 @@ private slots:
             qunsetenv("TARVELOX_TEST_PAD_EVENTS");
         pads = std::make_unique<Gamepad>();
         pads->setActive(true);
-        pad = std::make_unique<VirtualPad>(true);
-        if (!pad->usable())
+        if (!VirtualPad(false).usable())
             QSKIP("no SDL2 with virtual joysticks here");
     }
 
@@ -78,13 +93,18 @@ private slots:
     {
         pad.reset();
         pads.reset();
+        joystickNode(false);
     }
 
-    void noPadNoReading()
+    // No pad, no SDL: neither news of a device nor an event file that is no device starts it.
+    void noPadNoSdl()
     {
-        QVERIFY(!pads->isReading());
         deviceAppears();
+        QFile notADevice(devices.filePath(QStringLiteral("event98")));
+        QVERIFY(notADevice.open(QIODevice::WriteOnly));
         QTest::qWait(400);
+        notADevice.remove();
+        QVERIFY(!pads->isStarted());
         QVERIFY(!pads->isReading());
     }
 
@@ -165,9 +185,18 @@ private slots:
         QVERIFY(!pads->isReading());
     }
 
-    // Plugged in while the player looked away: there once the window is active again.
+    // Plugged in while the player looked away: there once the window is active again, the first
+    // pad and a later one alike.
     void pluggedInWhileAway()
     {
+        pads->setActive(false);
+        joystickNode(true);
+        QTest::qWait(300);
+        QVERIFY(!pads->isStarted());
+        pads->setActive(true);
+        QVERIFY(pads->isStarted());
+
+        pad = std::make_unique<VirtualPad>(true);
         QSignalSpy added(pads.get(), &Gamepad::added);
         pads->setActive(false);
         QVERIFY(pad->attach());

@@ -28,12 +28,13 @@ public:
         resolve(close, "SDL_JoystickClose");
         resolve(setButton, "SDL_JoystickSetVirtualButton");
         resolve(setAxis, "SDL_JoystickSetVirtualAxis");
-        resolve(initSubSystem, "SDL_InitSubSystem");
-        resolve(quitSubSystem, "SDL_QuitSubSystem");
+        resolve(wasInit, "SDL_WasInit");
     }
     ~VirtualPad() { detach(); }
 
     bool usable() const { return m_complete && m_sdl; }
+    // Whether the game has started SDL's game controllers: only then is a virtual pad its to see.
+    bool controllersStarted() const { return usable() && wasInit(SDL_INIT_GAMECONTROLLER); }
 
     // A pad with every button and axis the game controller API names, as SDL maps virtual ones.
     bool attach()
@@ -85,9 +86,6 @@ public:
         virtualPadChanged();
     }
 
-    decltype(&::SDL_InitSubSystem) initSubSystem = nullptr;
-    decltype(&::SDL_QuitSubSystem) quitSubSystem = nullptr;
-
 private:
     template<typename F>
     void resolve(F &function, const char *name)
@@ -108,4 +106,5 @@ private:
     decltype(&::SDL_JoystickClose) close = nullptr;
     decltype(&::SDL_JoystickSetVirtualButton) setButton = nullptr;
     decltype(&::SDL_JoystickSetVirtualAxis) setAxis = nullptr;
+    decltype(&::SDL_WasInit) wasInit = nullptr;
 };

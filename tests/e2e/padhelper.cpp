@@ -1,9 +1,10 @@
 // Preloaded into the real game by the pad test: a virtual pad of SDL's own inside the game,
 // driven by lines written to the FIFO named by TARVELOX_TEST_PAD:
 //   attach | detach | press BUTTON | release BUTTON | axis leftx|lefty VALUE
-// with BUTTON one of a b back start up down left right. A new pad is told to the game through
-// the device folder of devicefolder.cpp. What went wrong goes to the FIFO's name plus ".log",
-// never to the game's output, which the tests expect empty.
+// with BUTTON one of a b back start up down left right. A pad is told to the game through the
+// device folder of devicefolder.cpp: its joystick node, then the news of its device. What went
+// wrong goes to the FIFO's name plus ".log", never to the game's output, which the tests expect
+// empty.
 
 #include "../virtualpad.h"
 
@@ -45,26 +46,44 @@ int valueOf(const Named (&table)[N], const std::string &name)
     return -1;
 }
 
-void deviceAppears()
+std::string inDevices(const char *name)
 {
     const char *folder = std::getenv("TARVELOX_TEST_DEVICES");
-    if (!folder)
+    return folder ? std::string(folder) + "/" + name : std::string();
+}
+
+void deviceAppears()
+{
+    const std::string node = inDevices("event99");
+    if (node.empty())
         return;
-    const std::string node = std::string(folder) + "/event99";
     std::ofstream(node).close();
     std::remove(node.c_str());
 }
 
-// SDL as the game loaded it, once the game has: it loads it when its window is first active.
+// The kernel's joystick node of the pad, which tells the game a pad may be there.
+void joystickNode(bool there)
+{
+    const std::string node = inDevices("js0");
+    if (node.empty())
+        return;
+    if (there)
+        std::ofstream(node).close();
+    else
+        std::remove(node.c_str());
+}
+
+// SDL as the game loaded it, once it has started its game controllers: it does when its window
+// is active and a pad may be there.
 std::unique_ptr<VirtualPad> sdl(std::ofstream &log)
 {
     for (int tries = 0; tries < 100; ++tries) {
         auto pad = std::make_unique<VirtualPad>(true);
-        if (pad->usable())
+        if (pad->controllersStarted())
             return pad;
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
-    log << "SDL2 was not loaded by the game" << std::endl;
+    log << "SDL2 was not started by the game" << std::endl;
     return nullptr;
 }
 
@@ -81,13 +100,15 @@ void serve(std::string fifo)
             std::string verb, name;
             int value = 0;
             words >> verb >> name >> value;
-            if (!pad && !(pad = sdl(log)))
-                continue;
-            bool done = true;
             if (verb == "attach")
+                joystickNode(true);
+            bool done = true;
+            if (!pad && !(pad = sdl(log)))
+                done = false;
+            else if (verb == "attach")
                 done = pad->attach(), deviceAppears();
             else if (verb == "detach")
-                pad->detach();
+                pad->detach(), joystickNode(false);
             else if ((verb == "press" || verb == "release") && valueOf(Buttons, name) >= 0 && pad->attached())
                 pad->button(SDL_GameControllerButton(valueOf(Buttons, name)), verb == "press");
             else if (verb == "axis" && valueOf(Axes, name) >= 0 && pad->attached())

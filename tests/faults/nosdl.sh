@@ -1,14 +1,17 @@
 #!/usr/bin/env bash
 # No usable SDL2, so no pads: the keyboard plays as before and nothing is printed.
-#   nosdl.sh BINARY ASSETS missing|foreign
+#   nosdl.sh BINARY ASSETS missing|foreign DEVICEHELPER
 # missing: an empty file where the library lies; foreign: another library there, without SDL's
 # functions. Either is bound over the library in a mount namespace of the game's own (root only).
+# A pad's joystick node is there all along (DEVICEHELPER's stand-in device folder), so the game
+# does look for SDL2.
 # FluidSynth needs SDL2 too: the game is silent as well, which the music's own tests cover.
 . "$(dirname "$0")/lib.sh"
 . "$(dirname "$0")/../e2e/openbox.sh"
 binary=$1
 assets=$2
 fault=$3
+helper=$4
 
 [ "$(id -u)" -eq 0 ] || { echo "SKIP: binding a file over the system's takes root"; exit 77; }
 unshare -m --propagation private true 2>/dev/null || { echo "SKIP: no mount namespace here"; exit 77; }
@@ -21,21 +24,31 @@ foreign) cp "$(ldconfig -p | sed -n 's/^\s*libz\.so\.1 (.*) => //p' | head -n1)"
 *) fail "unknown fault $fault" ;;
 esac
 
+mkdir "$work/devices"
+: >"$work/devices/js0"
+# The game alone gets the helper; the sanitizers' runtime then comes after it, which is fine here.
+asan=${ASAN_OPTIONS:+$ASAN_OPTIONS:verify_asan_link_order=0}
 cat >"$work/in-namespace" <<EOF2
 #!/bin/sh
-exec unshare -m --propagation private sh -c 'mount --bind "\$1" "\$2" && exec "\$3"' sh "$work/stand-in" "$library" "$binary"
+exec unshare -m --propagation private sh -c 'mount --bind "\$1" "\$2" && TARVELOX_TEST_DEVICES="\$4" LD_PRELOAD="\$5" ${asan:+ASAN_OPTIONS='$asan'} exec "\$3"' \
+    sh "$work/stand-in" "$library" "$binary" "$work/devices" "$helper"
 EOF2
 chmod +x "$work/in-namespace"
 start_x_session
-# A window manager, so that the game's window becomes active: that is when it looks for pads.
+# A window manager, so that the game's window becomes active: only then does it look for pads.
 start_openbox
 mkdir "$work/game"
 cp "$assets/hudba.mid" "$work/game/"
 start_game "$work/in-namespace" "$work/game"
 wait_active "$window"
 sleep 1
-# The stand-in is loaded under the library's name when it is one; an empty file is not.
-[ "$fault" = foreign ] || ! grep -q 'libSDL2' "/proc/$game/maps" || fail "SDL2 was loaded all the same"
+# The stand-in is loaded under the library's name when it is one (and kept, as SDL2 would be);
+# an empty file is not.
+if [ "$fault" = foreign ]; then
+    grep -q 'libSDL2' "/proc/$game/maps" || fail "the game did not look for SDL2"
+else
+    ! grep -q 'libSDL2' "/proc/$game/maps" || fail "SDL2 was loaded all the same"
+fi
 
 new_game
 shot before
