@@ -267,14 +267,20 @@ void Gamepad::read(bool report)
                     emit buttonChanged(event.cbutton.which, button, event.type == SDL_CONTROLLERBUTTONDOWN);
                 break;
             }
-            case SDL_CONTROLLERAXISMOTION:
-                if (!report || !m_open.count(event.caxis.which))
+            case SDL_CONTROLLERAXISMOTION: {
+                const auto open = m_open.find(event.caxis.which);
+                const bool leftX = event.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX;
+                if (!report || open == m_open.end() || !(leftX || event.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY))
                     break;
-                if (event.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX)
-                    emit axisChanged(event.caxis.which, Axis::LeftX, event.caxis.value);
-                else if (event.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY)
-                    emit axisChanged(event.caxis.which, Axis::LeftY, event.caxis.value);
+                const Axis axis = leftX ? Axis::LeftX : Axis::LeftY;
+                // Only changes: SDL 3 beneath sdl2-compat tells each motion twice, and a centred stick on opening.
+                int &last = open->second.stick[int(axis)];
+                if (event.caxis.value == last)
+                    break;
+                last = event.caxis.value;
+                emit axisChanged(event.caxis.which, axis, event.caxis.value);
                 break;
+            }
             default:
                 break;
             }

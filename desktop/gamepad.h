@@ -59,6 +59,7 @@ private:
         _SDL_GameController *controller = nullptr;
         int device = -1; // our own reader of the pad's device, only to be woken
         QSocketNotifier *told = nullptr;
+        int stick[2] = {0, 0}; // the left stick as last reported, by Axis
     };
 
     void watch();
