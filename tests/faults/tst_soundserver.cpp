@@ -116,10 +116,13 @@ public:
         }
         return tenths == 5;
     }
+    // Once heard, heard: QTRY_VERIFY asks again after the first yes, and a quiet moment
+    // of the tune must not take that back.
     bool heard()
     {
         m_parec.waitForReadyRead(10);
-        return loud(m_parec.readAll());
+        m_heard = m_heard || loud(m_parec.readAll());
+        return m_heard;
     }
 
 private:
@@ -130,6 +133,7 @@ private:
     }
 
     QProcess m_parec;
+    bool m_heard = false;
 };
 
 } // namespace
