@@ -191,6 +191,10 @@ void TestPcmCodec::queueGivesBackWhatWentIn_data()
     QTest::newRow("three times, after writing") << 3 << 6 * Chunk + 17 << oddWrites << oddReads << false;
     QTest::newRow("three times, whole chunks") << 3 << 4 * Chunk << QList<int>{Chunk} << QList<int>{Chunk} << true;
     QTest::newRow("three times, within a chunk") << 3 << 1000 << QList<int>{100} << QList<int>{77} << true;
+    // The sound server's large reads: whole chunks between a part of one and the next.
+    const QList<int> largeReads{Chunk + 3, 3 * Chunk, 2 * Chunk - 3, 5 * Chunk};
+    QTest::newRow("once, large reads") << 1 << 6 * Chunk + 17 << oddWrites << largeReads << false;
+    QTest::newRow("three times, large reads") << 3 << 6 * Chunk + 17 << oddWrites << largeReads << false;
     // clang-format on
 }
 

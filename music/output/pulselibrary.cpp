@@ -48,6 +48,8 @@ bool PulseLibrary::load()
     resolve(stream_connect_playback, "pa_stream_connect_playback");
     resolve(stream_get_state, "pa_stream_get_state");
     resolve(stream_writable_size, "pa_stream_writable_size");
+    resolve(stream_begin_write, "pa_stream_begin_write");
+    resolve(stream_cancel_write, "pa_stream_cancel_write");
     resolve(stream_write, "pa_stream_write");
     resolve(stream_flush, "pa_stream_flush");
     resolve(stream_disconnect, "pa_stream_disconnect");

@@ -33,6 +33,8 @@ struct PulseLibrary
     decltype(&::pa_stream_connect_playback) stream_connect_playback = nullptr;
     decltype(&::pa_stream_get_state) stream_get_state = nullptr;
     decltype(&::pa_stream_writable_size) stream_writable_size = nullptr;
+    decltype(&::pa_stream_begin_write) stream_begin_write = nullptr;
+    decltype(&::pa_stream_cancel_write) stream_cancel_write = nullptr;
     decltype(&::pa_stream_write) stream_write = nullptr;
     decltype(&::pa_stream_flush) stream_flush = nullptr;
     decltype(&::pa_stream_disconnect) stream_disconnect = nullptr;

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <condition_variable>
 #include <mutex>
-#include <vector>
 
 namespace {
 
@@ -37,7 +36,6 @@ struct PulseOutput::Private
     pa_stream *stream = nullptr;
     Pull pull;
     Lost lost;
-    std::vector<int16_t> buffer;
     bool streamReady = false; // under the main loop's lock: a stream that failed later is lost
 
     // Told by libpulse's thread that a state changed; the worker waits on it with a deadline,
@@ -208,21 +206,27 @@ PulseOutput::Failure PulseOutput::Private::openStream(int sampleRate, const Give
     return failure;
 }
 
+// The music is pulled straight into the server's own buffer: no copy of it on the way.
 void PulseOutput::Private::fill()
 {
     if (!stream || pa->stream_get_state(stream) != PA_STREAM_READY)
         return;
+    constexpr size_t FrameBytes = 2 * sizeof(int16_t);
     for (;;) {
         const size_t wanted = pa->stream_writable_size(stream);
-        const int frames = int(std::min<size_t>(wanted, size_t(1) << 20) / (2 * sizeof(int16_t)));
-        if (frames <= 0)
+        if (wanted < FrameBytes || wanted == size_t(-1))
             return;
-        buffer.resize(size_t(frames) * 2);
-        const int got = pull(buffer.data(), frames);
-        if (got <= 0)
+        void *data = nullptr;
+        size_t bytes = wanted;
+        if (pa->stream_begin_write(stream, &data, &bytes) < 0 || !data)
             return;
-        if (pa->stream_write(stream, buffer.data(), size_t(got) * 2 * sizeof(int16_t), nullptr, 0, PA_SEEK_RELATIVE)
-            < 0)
+        const int frames = int(std::min({bytes, wanted, size_t(1) << 20}) / FrameBytes);
+        const int got = frames > 0 ? pull(static_cast<int16_t *>(data), frames) : 0;
+        if (got <= 0) {
+            pa->stream_cancel_write(stream);
+            return;
+        }
+        if (pa->stream_write(stream, data, size_t(got) * FrameBytes, nullptr, 0, PA_SEEK_RELATIVE) < 0)
             return;
         if (got < frames)
             return;

@@ -57,10 +57,15 @@ int CompressedPcm::copy(int64_t position, int16_t *stereo, int maxFrames)
     const int n = int(std::min<int64_t>({maxFrames, ChunkFrames - at, m_frames - position}));
     const int16_t *from = m_pending.data();
     if (chunk < m_dropped + int64_t(m_chunks.size())) {
+        const std::vector<uint8_t> &compressed = m_chunks[size_t(chunk - m_dropped)];
+        const int frames = int(std::min<int64_t>(ChunkFrames, m_frames - chunk * ChunkFrames));
+        // A whole chunk, as the sound server asks for: decoded where it is wanted, copied no more.
+        if (at == 0 && n == frames && chunk != m_cached) {
+            PcmCodec::decode(compressed.data(), compressed.size(), frames, stereo);
+            return n;
+        }
         // A chunk is decoded once however many reads it takes to play it.
         if (chunk != m_cached) {
-            const std::vector<uint8_t> &compressed = m_chunks[size_t(chunk - m_dropped)];
-            const int frames = int(std::min<int64_t>(ChunkFrames, m_frames - chunk * ChunkFrames));
             m_cache.resize(ChunkSamples);
             PcmCodec::decode(compressed.data(), compressed.size(), frames, m_cache.data());
             m_cached = chunk;
