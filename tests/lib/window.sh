@@ -75,8 +75,9 @@ window_cleanup() {
 #   start_xvfb [SCREEN]    800x600x24 unless told
 start_xvfb() {
     need Xvfb
-    # Only the socket in /tmp/.X11-unix: X's abstract sockets are shared by every chroot on the
-    # machine, where another test's server may hold the same display number.
+    # Its abstract socket stays on: those are shared by every chroot on the machine, clients
+    # try them first, and a number whose abstract socket another chroot's server holds is
+    # one Xvfb passes over, which it would not see with that socket off.
     Xvfb -displayfd 3 -screen 0 "${1:-800x600x24}" -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
     local server=$!
     pids+=($server)
