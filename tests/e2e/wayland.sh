@@ -78,8 +78,7 @@ closepause)
     left=${BASH_REMATCH[1]}
     top=${BASH_REMATCH[2]}
     # "Nová hra", then Esc once the board is up: the pause box.
-    desktop_click $((left + 410)) $((top + 74))
-    board_shown "$left" "$top" || fail "no board after a click on \"Nová hra\""
+    desktop_new_game "$left" "$top" || fail "no board after a click on \"Nová hra\""
     xdotool key Escape
     waits_for "pause box" '^toplevel [0-9]* Herní pauza$'
     sleep 0.5 # its first paint
@@ -124,8 +123,7 @@ maximise)
     [[ "$client" =~ ^498x404\+([0-9]+)\+([0-9]+)$ ]] || fail "no 498x404 window on the screen ($client)"
     left=${BASH_REMATCH[1]}
     top=${BASH_REMATCH[2]}
-    desktop_click $((left + 410)) $((top + 74))
-    board_shown "$left" "$top" || fail "no board after a click on \"Nová hra\""
+    desktop_new_game "$left" "$top" || fail "no board after a click on \"Nová hra\""
     # Qt's frame draws its buttons right to left in the title bar above the client area: close,
     # maximise, minimise. The maximise button is the glyph one of whose sides is a full line: its
     # leftmost column of dark pixels is as tall as the glyph.

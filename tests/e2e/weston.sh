@@ -19,16 +19,31 @@ desktop_click() {
     xdotool click 1
 }
 
-# Waits up to 10 s for the game's board at LEFT TOP on Weston's output: its middle
-# square is the empty board's black, which the menu has not there.
+# Waits up to 10 s (or TENTHS tenths of a second) for the game's board at LEFT TOP on
+# Weston's output: its middle square is the empty board's black, which the menu has not there.
+#   board_shown LEFT TOP [TENTHS]
 board_shown() {
     local _
-    for _ in $(seq 100); do
+    for _ in $(seq "${3:-100}"); do
         import -window root "$work/board.png"
         [ "$(convert "$work/board.png" -crop "32x32+$(($1 + 170))+$(($2 + 210))" +repage -format '%[max]' info:)" = 0 ] &&
             return 0
         kill -0 "$game" 2>/dev/null || return 1
         sleep 0.1
+    done
+    return 1
+}
+
+# Clicks "Nová hra" on the menu at LEFT TOP and waits for the board. Once in a while a
+# click is lost on its way through the nested servers (seen with XWayland on Debian 13):
+# one that brought no board in 5 s is clicked again, twice at most, and each is told.
+desktop_new_game() {
+    local try
+    for try in 1 2 3; do
+        desktop_click $(($1 + 410)) $(($2 + 74))
+        board_shown "$1" "$2" 50 && return 0
+        kill -0 "$game" 2>/dev/null || return 1
+        echo "no board 5 s after click $try on \"Nová hra\"" >&2
     done
     return 1
 }

@@ -76,8 +76,7 @@ maximise)
     ;;
 closepause)
     # "Nová hra", then Esc once the board is up: the pause box.
-    desktop_click $((left + 410)) $((top + 74))
-    board_shown "$left" "$top" || fail "no board after a click on \"Nová hra\""
+    desktop_new_game "$left" "$top" || fail "no board after a click on \"Nová hra\""
     xdotool key Escape
     box=$(timeout 10 bash -c "DISPLAY=$xwayland_display xdotool search --sync --onlyvisible --name '^Herní pauza\$'" | head -n1) ||
         true
