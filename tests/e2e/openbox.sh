@@ -2,33 +2,15 @@
 # the focus, and another program's window. Sourced after faults/lib.sh; $wmclient names the client.
 
 # Openbox's own files go to the test's home; its configuration is the system's.
-# Once in a while on a loaded machine openbox finds no display at its first try although
-# Xvfb has said it takes clients; it is then started again, at most twice, and each time
-# is told in the log together with what another client of the same display meets.
 start_openbox() {
-    local n=0 tries=1 wm
     HOME=$HOME XDG_CONFIG_HOME=$work/config XDG_CACHE_HOME=$work/cache openbox --sm-disable >"$work/openbox.log" 2>&1 &
-    wm=$!
-    pids+=($wm)
+    pids+=($!)
+    local n=0
     until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
-        if ! running "$wm" && [ $tries -lt 3 ]; then
-            wait "$wm" 2>/dev/null || true
-            forget "$wm"
-            {
-                echo "openbox ended at try $tries; xdpyinfo on $DISPLAY:"
-                timeout 5 xdpyinfo 2>&1 | head -n 3
-            } >>"$work/openbox-retries.log"
-            tries=$((tries + 1))
-            HOME=$HOME XDG_CONFIG_HOME=$work/config XDG_CACHE_HOME=$work/cache openbox --sm-disable >>"$work/openbox.log" 2>&1 &
-            wm=$!
-            pids+=($wm)
-            n=0
-        fi
         n=$((n + 1))
         [ $n -lt 100 ] || { cat "$work/openbox.log" >&2; fail "openbox did not start"; }
         sleep 0.1
     done
-    [ $tries -eq 1 ] || cat "$work/openbox-retries.log" >&2
 }
 
 # The frame openbox put around a client window: "X Y WIDTH HEIGHT" of the frame, then the client's X Y.

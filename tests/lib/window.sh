@@ -78,7 +78,10 @@ start_xvfb() {
     # Its abstract socket stays on: those are shared by every chroot on the machine, clients
     # try them first, and a number whose abstract socket another chroot's server holds is
     # one Xvfb passes over, which it would not see with that socket off.
-    Xvfb -displayfd 3 -screen 0 "${1:-800x600x24}" -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+    # -noreset: an X server resets when its last client leaves, and drops whoever is connecting
+    # then. A test's xprop or xdotool that ends while openbox or the game connects is such a last
+    # client: openbox found "no display" so, once in some hundred starts on a busy machine.
+    Xvfb -displayfd 3 -screen 0 "${1:-800x600x24}" -nolisten tcp -noreset 3>"$work/display" >"$work/xvfb.log" 2>&1 &
     local server=$!
     pids+=($server)
     for _ in $(seq 200); do
